@@ -14,14 +14,14 @@
 // then /usr/bin/time -v bench_view --memory <file> opens it and draws the
 // calibration crosses and a polyline of 200 points.
 
-#include "app/Application.h"
-#include "app/Main.h"
-#include "app/Startup.h"
-#include "view/BmpFastRead.h"
-#include "view/BmpReader.h"
-#include "view/PictureMemory.h"
-#include "view/PictureView.h"
-#include "view/TImage.h"
+#include "shell/Application.h"
+#include "mainwindow/Main.h"
+#include "shell/Startup.h"
+#include "picture/BmpFastRead.h"
+#include "picture/BmpReader.h"
+#include "picture/PictureMemory.h"
+#include "widgets/PictureView.h"
+#include "widgets/TImage.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -4,8 +4,8 @@
 // exception, a picture of another size) is a finding.
 
 #include "FuzzInput.h"
-#include "core/Errors.h"
-#include "view/BmpReader.h"
+#include "base/Errors.h"
+#include "picture/BmpReader.h"
 
 #include <QImage>
 #include <QSize>

@@ -11,9 +11,9 @@
 // with valid factors every read-out is finite and its list text reads back.
 
 #include "FuzzInput.h"
-#include "core/Errors.h"
-#include "dialogs/NumericText.h"
-#include "digitizing/CalibrationMath.h"
+#include "base/Errors.h"
+#include "base/NumericText.h"
+#include "calibration/CalibrationMath.h"
 
 #include <cmath>
 #include <optional>

@@ -13,9 +13,9 @@
 // a number of moderate size, finite.
 
 #include "FuzzInput.h"
-#include "core/Errors.h"
-#include "dialogs/NumericText.h"
-#include "digitizing/CalibrationMath.h"
+#include "base/Errors.h"
+#include "base/NumericText.h"
+#include "calibration/CalibrationMath.h"
 #include "results/Area.h"
 #include "results/CsvFile.h"
 

@@ -4,7 +4,7 @@
 // Run it again when the test pictures change; its output is kept in
 // fuzz/corpus.
 
-#include "view/BmpCorpus.h"
+#include "core/picture/BmpCorpus.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,12 +10,12 @@
 // Each driver answers only the dialogs of its own windows (and the error box),
 // so two drivers can live side by side.
 
-#include "app/Main.h"
-#include "app/Startup.h"
+#include "mainwindow/Main.h"
+#include "shell/Startup.h"
 #include "common/DialogScript.h"
 #include "dialogs/Inputmessage.h"
-#include "view/PictureView.h"
-#include "view/TImage.h"
+#include "widgets/PictureView.h"
+#include "widgets/TImage.h"
 
 #include <QFrame>
 #include <QImage>

@@ -2,7 +2,7 @@
 // A QTest main that runs the tests inside the program's own application object,
 // so failures escaping handlers end in the error box as in the program.
 
-#include "app/Application.h"
+#include "shell/Application.h"
 
 #include <QTest>
 
