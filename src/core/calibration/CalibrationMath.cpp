@@ -2,6 +2,9 @@
 
 #include "base/Errors.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -25,59 +28,15 @@ QString formatReadout(double value)
 
 std::optional<double> parseCommaNumber(const QString& text)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i) == u' ')
-        ++i;
-    qsizetype end = n;
-    while (end > i && text.at(end - 1) == u' ')
-        --end;
-
-    std::string ascii;
-    ascii.reserve(size_t(end - i));
-    auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-
-    if (i < end && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        if (text.at(i) == u'-')
-            ascii.push_back('-');
-        ++i;
-    }
-    int digits = 0;
-    while (i < end && isDigit(text.at(i))) {
-        ascii.push_back(char(text.at(i).unicode()));
-        ++digits;
-        ++i;
-    }
-    if (i < end && text.at(i) == u',') {
-        ascii.push_back('.');
-        ++i;
-        while (i < end && isDigit(text.at(i))) {
-            ascii.push_back(char(text.at(i).unicode()));
-            ++digits;
-            ++i;
-        }
-    }
-    if (digits == 0)
+    // The grammar is checked here; std::from_chars, which takes neither a
+    // comma nor a leading '+', does the conversion.
+    static const QRegularExpression number(QStringLiteral("^ *[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)([eE][+-]?[0-9]+)? *$"));
+    if (!number.match(text).hasMatch())
         return std::nullopt;
-    if (i < end && (text.at(i) == u'e' || text.at(i) == u'E')) {
-        ascii.push_back('e');
-        ++i;
-        if (i < end && (text.at(i) == u'+' || text.at(i) == u'-')) {
-            ascii.push_back(char(text.at(i).unicode()));
-            ++i;
-        }
-        int expDigits = 0;
-        while (i < end && isDigit(text.at(i))) {
-            ascii.push_back(char(text.at(i).unicode()));
-            ++expDigits;
-            ++i;
-        }
-        if (expDigits == 0)
-            return std::nullopt;
-    }
-    if (i != end)
-        return std::nullopt;
-
+    std::string ascii = text.trimmed().toStdString();
+    if (ascii.front() == '+')
+        ascii.erase(0, 1);
+    std::replace(ascii.begin(), ascii.end(), ',', '.');
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     if (ec != std::errc() || ptr != ascii.data() + ascii.size() || !std::isfinite(value))
