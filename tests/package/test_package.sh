@@ -48,12 +48,13 @@ for size in 16 32 48 64 128 256; do
   [[ $(file -b "$tree/usr/share/icons/hicolor/${size}x${size}/apps/de.kuvaro.Kuvaro.png") == "PNG image data, $size x $size,"* ]] ||
     fail "the ${size}x${size} icon is not a PNG of that size"
 done
-# Stripping must keep the version table the information dialog reads.
-[[ $(readelf -S "$tree/usr/lib/kuvaro/kuvaro") == *' .kuvaro_verinfo '* ]] || fail "the installed program lost its version table"
 
 # ---------------------------------------------------------- version, Depends
 version="$(dpkg-deb -f "$deb" Version)"
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "package version '$version'"
+# The stripped program still carries the four-part file version that the
+# information dialog's build message shows.
+strings -a "$tree/usr/lib/kuvaro/kuvaro" | grep -qxF "$version.0" || fail "the installed program lost its file version"
 [[ $(basename "$deb") == "kuvaro_${version}_$(dpkg --print-architecture).deb" ]] || fail "file name $(basename "$deb")"
 grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\}\"/>" \
   "$tree/usr/share/metainfo/de.kuvaro.Kuvaro.metainfo.xml" || fail "the metainfo has no release $version"
