@@ -13,23 +13,13 @@
 
 namespace kuvaro {
 
-// The folder in which /tmp/kuvaro-runtime-<uid> is made.
-inline constexpr const char* RuntimeFallbackParent = "/tmp";
-
-// $XDG_RUNTIME_DIR when it is a private folder of this user; otherwise a
-// private folder <fallbackParent>/kuvaro-runtime-<uid> made (or repaired) with
-// mode 0700. Throws KuvaroError, with the system's reason in German, when no
-// private folder can be had.
-QString privateRuntimeDir(const QString& fallbackParent = QString::fromLatin1(RuntimeFallbackParent));
-
 class SingleInstanceGuard
 {
 public:
     // Tests for and takes the lock "name" in one step. Never fails: when the
     // lock cannot be set up, nothing is held, no other instance is seen, and
     // failure() tells why.
-    explicit SingleInstanceGuard(const QString& name,
-                                 const QString& fallbackParent = QString::fromLatin1(RuntimeFallbackParent));
+    explicit SingleInstanceGuard(const QString& name);
     ~SingleInstanceGuard();
     SingleInstanceGuard(const SingleInstanceGuard&) = delete;
     SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
@@ -43,7 +33,7 @@ public:
     const QString& lockPath() const { return m_path; }
 
 private:
-    void lock(const QString& name, const QString& fallbackParent);
+    void lock(const QString& name);
 
     int m_fd = -1;
     bool m_anotherRuns = false;
