@@ -19,7 +19,8 @@
 #include "shell/Startup.h"
 #include "picture/BmpFastRead.h"
 #include "picture/BmpReader.h"
-#include "picture/PictureMemory.h"
+#include "picture/PictureStorage.h"
+#include "picture/Worker.h"
 #include "widgets/PictureView.h"
 #include "widgets/TImage.h"
 
@@ -167,10 +168,8 @@ void benchOpening(TMainForm& form, const QString& path, int bits, int rounds)
         // An 8-bit picture comes from Qt with its palette; the program needs 32 bits.
         qtTo32.push_back(qtAlone.back() + timeMs([&] { img = img.convertToFormat(QImage::Format_RGB32); }));
         img = QImage();
-        setFastBmpReading(false);
-        oursQt.push_back(timeMs([&] { const QImage picture = readBmpFile(path); }));
-        setFastBmpReading(true);
-        oursFast.push_back(timeMs([&] { const QImage picture = readBmpFile(path); }));
+        oursQt.push_back(timeMs([&] { const StoredPicture picture = readBmpFile(path, {.fastBmpRows = false}); }));
+        oursFast.push_back(timeMs([&] { const StoredPicture picture = readBmpFile(path); }));
         // As a user opens it, the file dialog aside: reading with the display
         // copy built on the way, the save question (no points here), fit.
         form.PointsUnsaved = 0;
@@ -202,7 +201,7 @@ void benchPicture(TMainForm& form, const QString& path, QSize size, int rounds)
     // Giving back the memory of the picture the last opening replaced and
     // mapping the new working bitmap ahead go on in the background; the
     // measurements below start once they are done.
-    const double background = timeMs([] { waitForPictureMemoryWork(); });
+    const double background = timeMs([] { memoryWorker()->drain(); });
     std::printf("    background memory work still going on after the last opening: %.1f ms\n", background);
 
     // The first drawing after opening: it makes the working bitmap its own
@@ -336,7 +335,7 @@ int measureMemory(TMainForm& form, const QString& path)
     }
     QCoreApplication::processEvents();
     // The working bitmap's pages are mapped ahead in the background: counted once that is done.
-    waitForPictureMemoryWork();
+    memoryWorker()->drain();
     const double drawn = inUseMb();
     const double pictureMb = picture.width() * double(picture.height()) * 4 / 1e6;
     std::printf("picture %d x %d, 32-bit size %.1f MB; memory in use after drawing %.1f MB = %.2f x the 32-bit size; "

@@ -23,21 +23,21 @@ namespace {
 constexpr qint64 MemoryBudget = qint64(48) << 20;
 
 // The reader takes a path: the bytes go into a memory file reached through /proc.
-struct MemoryFile
+struct InputFile
 {
     int fd = -1;
     QString path;
 };
 
-const MemoryFile& memoryFile()
+const InputFile& memoryFile()
 {
-    static const MemoryFile file = [] {
+    static const InputFile file = [] {
         const int fd = memfd_create("kuvaro-fuzz.bmp", 0);
         if (fd < 0) {
             std::perror("memfd_create");
             std::abort();
         }
-        return MemoryFile{fd, QStringLiteral("/proc/self/fd/%1").arg(fd)};
+        return InputFile{fd, QStringLiteral("/proc/self/fd/%1").arg(fd)};
     }();
     return file;
 }
@@ -59,14 +59,14 @@ QSize declaredSize(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const MemoryFile& file = memoryFile();
+    const InputFile& file = memoryFile();
     if (ftruncate(file.fd, 0) != 0 || pwrite(file.fd, data, size, 0) != ssize_t(size)) {
         std::perror("memory file");
         std::abort();
     }
     QImage picture;
     try {
-        picture = readBmpFile(file.path, MemoryBudget);
+        picture = readBmpFile(file.path, {.availableMemory = MemoryBudget}).image();
     } catch (const KuvaroError&) {
         return 0;
     }

@@ -70,8 +70,16 @@ QStringList FormDriver::files() const
 
 void FormDriver::load(QSize size)
 {
-    picture = patternPicture(size);
-    form->SetPicture(picture, QStringLiteral("/tmp/diagramm.bmp"));
+    load(patternPicture(size));
+}
+
+void FormDriver::load(const QImage& image, const QString& name)
+{
+    picture = image;
+    kuvaro::LoadedPicture loaded = kuvaro::loadPicture(kuvaro::PictureSource::clipboard(picture), form->FrameInner(),
+                                                       form->Image1->devicePixelRatioF());
+    loaded.name = name;
+    form->SetPicture(loaded);
 }
 
 void FormDriver::click(Qt::MouseButton button, int x, int y)

@@ -55,6 +55,8 @@ public:
 
     // Shows a generated picture as if it had been opened.
     void load(QSize size = QSize(739, 300));
+    // Loads this picture under this name, as an open of that file would.
+    void load(const QImage& picture, const QString& name = QStringLiteral("/tmp/diagramm.bmp"));
     QImage picture;
 
     // Real presses and releases over the picture view.

@@ -54,7 +54,7 @@ version="$(dpkg-deb -f "$deb" Version)"
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "package version '$version'"
 # The stripped program still carries the four-part file version that the
 # information dialog's build message shows.
-strings -a "$tree/usr/lib/kuvaro/kuvaro" | grep -qxF "$version.0" || fail "the installed program lost its file version"
+strings -a "$tree/usr/lib/kuvaro/kuvaro" | grep -xF "$version.0" >/dev/null || fail "the installed program lost its file version"
 [[ $(basename "$deb") == "kuvaro_${version}_$(dpkg --print-architecture).deb" ]] || fail "file name $(basename "$deb")"
 grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\}\"/>" \
   "$tree/usr/share/metainfo/de.kuvaro.Kuvaro.metainfo.xml" || fail "the metainfo has no release $version"

@@ -1,11 +1,10 @@
 #include "picture/BmpFastRead.h"
 
-#include "picture/PictureMemory.h"
+#include "picture/PictureStorage.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -24,7 +23,6 @@ namespace kuvaro {
 
 namespace {
 
-std::atomic<bool> fastReading{true};
 
 constexpr QRgb Opaque = 0xFF000000u;
 
@@ -122,16 +120,13 @@ bool readIntoLines(int fd, qint64 offset, std::vector<iovec>& lines)
 
 } // namespace
 
-void setFastBmpReading(bool on) { fastReading = on; }
-bool fastBmpReading() { return fastReading; }
-
 FastBmpRead readBmpRowsFast(QFile& file, const BmpRows& r, PictureStorage& storage, const ReadProgress& progress)
 {
 #if defined(Q_OS_UNIX)
     const bool layout =
         r.compression == 0 && (r.bits == 24 || r.bits == 32 || (r.bits == 8 && r.palette.size() == 256));
     const int fd = file.handle();
-    if (!fastReading || !layout || fd < 0 || r.width <= 0 || r.height <= 0 || storage.isNull() ||
+    if (!layout || fd < 0 || r.width <= 0 || r.height <= 0 || storage.isNull() ||
         storage.pixels().size() != QSize(r.width, r.height))
         return FastBmpRead::NotHandled;
 

@@ -8,7 +8,7 @@
 // vector at a time, 8-bit rows through the palette. The result is the one
 // Qt's reader gives, pixel for pixel; the tests compare both.
 
-#include "picture/ReadProgress.h"
+#include "picture/ReadRequest.h"
 
 #include <QImage>
 #include <QList>
@@ -45,10 +45,5 @@ enum class FastBmpRead {
 // reporting progress before each batch.
 FastBmpRead readBmpRowsFast(QFile& file, const BmpRows& rows, PictureStorage& storage,
                             const ReadProgress& progress = {});
-
-// Whether readBmpRowsFast() is used at all; on by default. The tests turn it
-// off to compare with Qt's reader.
-void setFastBmpReading(bool on);
-bool fastBmpReading();
 
 } // namespace kuvaro

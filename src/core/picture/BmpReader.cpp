@@ -2,7 +2,8 @@
 
 #include "base/Errors.h"
 #include "picture/BmpFastRead.h"
-#include "picture/PictureMemory.h"
+#include "picture/MemoryBudget.h"
+#include "picture/PictureStorage.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -368,17 +369,18 @@ private:
 }
 
 // The picture in `storage`, filled in; refused when its memory could not take every line.
-QImage finished(PictureStorage& storage)
+StoredPicture finished(PictureStorage& storage)
 {
     const QSize size = storage.pixels().size();
-    QImage done = storage.finish();
+    StoredPicture done = storage.finish();
     if (done.isNull())
         refuseForMemory(size);
     return done;
 }
 
-QImage decode(QFile& file, const Layout& l, qint64 fileSize, const ReadProgress& progress, PictureWatch* watch)
+StoredPicture decode(QFile& file, const Layout& l, qint64 fileSize, const ReadRequest& request)
 {
+    const ReadProgress& progress = request.progress;
     // Qt refuses pictures above 128 MB of decoded pixels by default, with no
     // more than a log line. Here the reader fills memory allocated below,
     // where the limit does not apply; should it ever allocate itself, its BMP
@@ -397,13 +399,15 @@ QImage decode(QFile& file, const Layout& l, qint64 fileSize, const ReadProgress&
     QImageReader reader(&device, "bmp");
     reader.setDecideFormatFromContent(false);
 
-    PictureStorage storage(size, watch);
+    PictureStorage storage(size, request.watch, request.memory);
     if (storage.isNull())
         refuseForMemory(size);
     QImage& pixels = storage.pixels();
     // The common uncompressed layouts are read without Qt's reader.
     const BmpRows rows{l.width, l.height, l.topDown, l.bits, l.compression, l.dataStart, l.palette};
-    if (const FastBmpRead fast = readBmpRowsFast(file, rows, storage, progress); fast != FastBmpRead::NotHandled) {
+    if (const FastBmpRead fast =
+            request.fastBmpRows ? readBmpRowsFast(file, rows, storage, progress) : FastBmpRead::NotHandled;
+        fast != FastBmpRead::NotHandled) {
         if (fast == FastBmpRead::Short)
             refuseInvalid();
         if (fast == FastBmpRead::NoMemory)
@@ -441,22 +445,27 @@ QImage decode(QFile& file, const Layout& l, qint64 fileSize, const ReadProgress&
 
 } // namespace
 
-QImage readBmpFile(const QString& path) { return readBmpFile(path, availableMemoryBytes()); }
-
-QImage readBmpFile(const QString& path, qint64 availableMemory, const ReadProgress& progress, PictureWatch* watch)
+StoredPicture readBmpFile(const QString& path, const ReadRequest& request)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw KuvaroError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden").arg(path));
+    return readBmpFile(file, request);
+}
+
+StoredPicture readBmpFile(QFile& file, const ReadRequest& request)
+{
     const qint64 fileSize = file.size();
+    if (!file.seek(0))
+        refuseInvalid();
     const QByteArray head = file.read(std::min(fileSize, HeadBytes));
 
     const Layout l = readLayout(head, fileSize);
-    const QString refusal = pictureSizeRefusal(QSize(l.width, l.height), l.bits, availableMemory);
+    const QString refusal = pictureSizeRefusal(QSize(l.width, l.height), l.bits, memoryFor(request));
     if (!refusal.isEmpty())
         throw KuvaroError(refusal);
-    checkPixelData(file, l, fileSize, progress);
-    return decode(file, l, fileSize, progress, watch);
+    checkPixelData(file, l, fileSize, request.progress);
+    return decode(file, l, fileSize, request);
 }
 
 } // namespace kuvaro

@@ -10,19 +10,17 @@
 // header means, so Qt reads every header variant the same way. Pixels that a
 // run-length encoded picture skips take the first colour of its palette.
 
-#include "picture/ReadProgress.h"
+#include "picture/PictureStorage.h"
+#include "picture/ReadRequest.h"
 
-#include <QImage>
-#include <QSize>
 #include <QString>
+
+class QFile;
 
 namespace kuvaro {
 
-QImage readBmpFile(const QString& path);
-// As above, with the available memory given instead of asked from the system,
-// and reporting progress (null: none).
-// The watch, if any, sees the picture's lines as they are read.
-QImage readBmpFile(const QString& path, qint64 availableMemory, const ReadProgress& progress = {},
-                   PictureWatch* watch = nullptr);
+StoredPicture readBmpFile(const QString& path, const ReadRequest& request = {});
+// The same from a file already open for reading, from its start.
+StoredPicture readBmpFile(QFile& file, const ReadRequest& request);
 
 } // namespace kuvaro

@@ -1,7 +1,6 @@
 #include "picture/Downscale.h"
 
 #include "picture/Fit.h"
-#include "picture/PictureMemory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 // the paper's specks into blots. An enlarged picture repeats its pixels.
 
 #include "picture/Fit.h"
-#include "picture/ReadProgress.h"
+#include "picture/ReadRequest.h"
 
 #include <QImage>
 #include <QRect>
@@ -37,7 +37,7 @@ struct PreparedDisplay
 // has long left, to be shown. The picture is fitted into a frame of `inner`
 // view units (fitScale()) on a screen of `ratio` device pixels per view unit.
 // The pixels are those renderDisplay() gives, whatever the order of the lines.
-// Only pictures large enough for a memory file (picture/PictureMemory.h) are
+// Only pictures large enough for a memory file (picture/PictureStorage.h) are
 // built this way, unless `always`.
 class DisplayBuilder : public PictureWatch
 {

@@ -2,7 +2,8 @@
 
 #include "base/Errors.h"
 #include "picture/BmpReader.h"
-#include "picture/PictureMemory.h"
+#include "picture/MemoryBudget.h"
+#include "picture/PictureStorage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace kuvaro {
 
@@ -121,14 +123,14 @@ QByteArray readWhole(QFile& file, const ReadProgress& progress)
 
 } // namespace
 
-QImage pictureFromImage(const QImage& image, qint64 availableMemory, PictureWatch* watch)
+StoredPicture pictureFromImage(const QImage& image, const ReadRequest& request)
 {
     if (image.isNull())
         refuseInvalid();
-    const QString refusal = pictureSizeRefusal(image.size(), 32, availableMemory);
+    const QString refusal = pictureSizeRefusal(image.size(), 32, memoryFor(request));
     if (!refusal.isEmpty())
         throw KuvaroError(refusal);
-    PictureStorage storage(image.size(), watch);
+    PictureStorage storage(image.size(), request.watch, request.memory);
     if (storage.isNull())
         throw outOfMemory();
     QImage& pixels = storage.pixels();
@@ -140,7 +142,7 @@ QImage pictureFromImage(const QImage& image, qint64 availableMemory, PictureWatc
     } else if (!copyConverted(storage, image)) {
         throw outOfMemory();
     }
-    QImage done = storage.finish();
+    StoredPicture done = storage.finish();
     if (done.isNull())
         throw outOfMemory();
     return done;
@@ -154,24 +156,23 @@ QByteArray pictureFormatOf(const QString& path)
     return formatOfBytes(file.read(64));
 }
 
-QImage readPictureFile(const QString& path) { return readPictureFile(path, availableMemoryBytes()); }
-
-QImage readPictureFile(const QString& path, qint64 availableMemory, const ReadProgress& progress,
-                       PictureWatch* watch)
+StoredPicture readPictureFile(const QString& path, const ReadRequest& request)
 {
     QFile file(path);
-    // Unbuffered: the pieces are large, and what counts as read is what the file held at that moment.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::ReadOnly))
         throw KuvaroError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden").arg(path));
-    const QByteArray head = file.peek(64);
-    if (isBmp(head) || head.size() < 2) {
-        file.close();
-        return readBmpFile(path, availableMemory, progress, watch);
-    }
+    // The head is read past Qt's buffer of the file: what is read from here
+    // on is what the file holds at that moment, also when it is cut meanwhile.
+    QByteArray head(64, '\0');
+    head.resize(std::max<qsizetype>(0, ::pread(file.handle(), head.data(), size_t(head.size()), 0)));
+    if (isBmp(head) || head.size() < 2)
+        return readBmpFile(file, request);
     const QByteArray format = formatOfBytes(head);
     if (format.isEmpty())
         refuseInvalid();
 
+    const ReadProgress& progress = request.progress;
+    const qint64 availableMemory = memoryFor(request);
     const QByteArray bytes = readWhole(file, progress);
     if (!complete(format, bytes))
         refuseInvalid();
@@ -197,7 +198,9 @@ QImage readPictureFile(const QString& path, qint64 availableMemory, const ReadPr
     if (!reader.read(&image) || image.isNull())
         refuseInvalid();
     // Animated pictures: the first frame, as read above.
-    return pictureFromImage(image, availableMemory, watch);
+    ReadRequest convert = request;
+    convert.availableMemory = availableMemory;
+    return pictureFromImage(image, convert);
 }
 
 } // namespace kuvaro

@@ -6,7 +6,8 @@
 // transparent pixels laid over white, in the picture memory. Failures throw
 // KuvaroError with the program's German texts; nothing is half read.
 
-#include "picture/ReadProgress.h"
+#include "picture/PictureStorage.h"
+#include "picture/ReadRequest.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -14,13 +15,10 @@
 
 namespace kuvaro {
 
-QImage readPictureFile(const QString& path);
-// The watch, if any, sees the picture's lines as they are read.
-QImage readPictureFile(const QString& path, qint64 availableMemory, const ReadProgress& progress = {},
-                       PictureWatch* watch = nullptr);
+StoredPicture readPictureFile(const QString& path, const ReadRequest& request = {});
 
 // A picture that exists only in memory, with the same limits as a file's.
-QImage pictureFromImage(const QImage& image, qint64 availableMemory, PictureWatch* watch = nullptr);
+StoredPicture pictureFromImage(const QImage& image, const ReadRequest& request = {});
 
 // The format a file's content shows ("bmp", "png", "jpeg", "gif", "tiff",
 // "webp"), or empty when it is none of those.

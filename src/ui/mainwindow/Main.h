@@ -13,7 +13,7 @@
 #include "calibration/Guidance.h"
 #include "results/PointRow.h"
 #include "picture/Canvas.h"
-#include "picture/Downscale.h"
+#include "picture/LoadedPicture.h"
 
 #include <QImage>
 #include <QString>
@@ -115,16 +115,12 @@ public:
     void DateiOeffnenSBnClick();
     // A file chosen in the dialog or dropped onto the window.
     void OpenPictureFile(const QString& path);
-    // Reads the file, with a cancellable progress dialog when it takes long; null when cancelled.
-    QImage ReadWithProgress(const QString& path, kuvaro::PictureWatch* watch = nullptr);
+    // Loads the picture, with a cancellable progress dialog when it takes long; null when cancelled.
+    kuvaro::LoadedPicture LoadWithProgress(const kuvaro::PictureSource& source);
     // Ctrl+V, Shift+Insert: the clipboard's picture.
     void PastePicture();
-    // Takes a picture that has been read: caption, fit, view size, working
-    // copy, prompt. The display copy is taken from `display` when it was
-    // built for this fit (DisplayBuilder), else built here.
-    void SetPicture(const QImage& picture, const QString& path, const kuvaro::PreparedDisplay& display = {});
-    // Builds the display copy of a picture while it is read, for the frame as it is now.
-    kuvaro::DisplayBuilder MakeDisplayBuilder() const;
+    // Takes a loaded picture: view, working copy, caption, fit, reset, prompt.
+    void SetPicture(const kuvaro::LoadedPicture& loaded);
     // The room for the view inside the frame Panel1.
     QSize FrameInner() const;
     // The working bitmap becomes a copy of the pristine bitmap again; every mark disappears.

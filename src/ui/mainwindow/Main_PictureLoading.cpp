@@ -7,7 +7,7 @@
 #include "base/Errors.h"
 #include "dialogs/Zeigenachricht.h"
 #include "picture/Fit.h"
-#include "picture/PictureMemory.h"
+#include "picture/LoadedPicture.h"
 #include "picture/PictureReader.h"
 #include "widgets/PictureView.h"
 #include "widgets/TImage.h"
@@ -64,16 +64,13 @@ void TMainForm::OpenPictureFile(const QString& path)
     // Opening is all or nothing: the points, the calibration and the picture
     // stay as they are unless the new picture has been read whole and unsaved
     // points have been saved or given up.
-    // The display copy is built while the lines are read, not in a second
-    // pass over the whole picture.
-    DisplayBuilder display = MakeDisplayBuilder();
-    const QImage picture = ReadWithProgress(path, &display);
-    if (picture.isNull() || !OfferToSavePoints())
+    const LoadedPicture loaded = LoadWithProgress(PictureSource::file(path));
+    if (loaded.isNull() || !OfferToSavePoints())
         return;
-    SetPicture(picture, QFileInfo(path).absoluteFilePath(), display.take());
+    SetPicture(loaded);
 }
 
-QImage TMainForm::ReadWithProgress(const QString& path, PictureWatch* watch)
+LoadedPicture TMainForm::LoadWithProgress(const PictureSource& source)
 {
     // The progress dialog comes only once an open has taken half a second, so
     // the common short opens cost nothing extra.
@@ -97,7 +94,7 @@ QImage TMainForm::ReadWithProgress(const QString& path, PictureWatch* watch)
         return !dialog->wasCanceled();
     };
     try {
-        return readPictureFile(path, availableMemoryBytes(), progress, watch);
+        return loadPicture(source, FrameInner(), Image1->devicePixelRatioF(), progress);
     } catch (const ReadCancelled&) {
         return {};
     }
@@ -110,11 +107,10 @@ void TMainForm::PastePicture()
         ZeigeNachrichtForm->ShowMessageText(QStringLiteral("Die Zwischenablage enthält kein Bild"));
         return;
     }
-    DisplayBuilder display = MakeDisplayBuilder();
-    const QImage picture = pictureFromImage(image, availableMemoryBytes(), &display);
-    if (!OfferToSavePoints())
+    const LoadedPicture loaded = LoadWithProgress(PictureSource::clipboard(image));
+    if (loaded.isNull() || !OfferToSavePoints())
         return;
-    SetPicture(picture, QStringLiteral("Zwischenablage"), display.take());
+    SetPicture(loaded);
 }
 
 // The one local picture file of a drag, or empty.
@@ -147,42 +143,24 @@ void TMainForm::dropEvent(QDropEvent* event)
 
 QSize TMainForm::FrameInner() const { return QSize(Panel1->width() - 12, Panel1->height() - 12); }
 
-DisplayBuilder TMainForm::MakeDisplayBuilder() const
+void TMainForm::SetPicture(const LoadedPicture& loaded)
 {
-    return DisplayBuilder(FrameInner(), Image1->devicePixelRatioF());
-}
+    // The view takes the picture first: it is what can fail (the working
+    // bitmap's memory), and a failure changes nothing.
+    Image1->setPicture(loaded);
+    Image2->setPicture(loaded.pristine());
+    setWindowTitle(applicationTitle() + QStringLiteral(" - ") + loaded.name);
+    DisplayScale = loaded.scale;
 
-void TMainForm::SetPicture(const QImage& picture, const QString& path, const PreparedDisplay& display)
-{
-    // Everything that can fail comes first, so a failure changes nothing.
-    if (picture.isNull())
-        throw invalidPicture();
-    const QImage pristine =
-        picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
-    QImage working = workingCopyOf(pristine);
-    if (working.isNull())
-        throw outOfMemory();
-    const double scale = fitScale(FrameInner(), pristine.size());
-    const QSize view = fittedViewSize(pristine.size(), scale);
-
-    Image2->setPicture(pristine);
-    setWindowTitle(applicationTitle() + QStringLiteral(" - ") + path);
-    DisplayScale = scale;
-    Image1->setDisplayScale(DisplayScale);
-    Image1->resize(view);
-    Image1->Picture = working;
-    working = QImage();
-    Image1->pictureReplaced(pristine, display);
-
-    // The full reset: the working bitmap is already a fresh copy of the new
-    // pristine one, so it has nothing left to restore.
+    // The full reset: the working bitmap is a fresh copy of the new pristine
+    // one, so its restore finds nothing to copy back.
     ResetDigitizing();
     ShowPrompt();
 }
 
 void TMainForm::RestoreWorkingBitmap()
 {
-    Image1->restoreFrom(Image2->Picture);
+    Image1->restore();
     Image1->clearMarks();
 }
 

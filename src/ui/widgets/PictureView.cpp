@@ -3,7 +3,6 @@
 
 #include "picture/Downscale.h"
 #include "picture/Fit.h"
-#include "picture/PictureMemory.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,14 +24,21 @@ TPictureView::TPictureView(QWidget* parent) : QWidget(parent)
 void TPictureView::pictureReplaced()
 {
     rebuildDisplay(Picture);
-    m_pristine = QImage();
+    m_copyOfPristine = false;
 }
 
-void TPictureView::pictureReplaced(const QImage& pristine, const kuvaro::PreparedDisplay& prepared)
+void TPictureView::setPicture(const kuvaro::LoadedPicture& loaded)
 {
-    const bool usable = pristine.size() == Picture.size() && pristine.format() == QImage::Format_RGB32;
-    rebuildDisplay(usable ? pristine : Picture, prepared);
-    m_pristine = usable ? pristine : QImage();
+    QImage working = loaded.picture.workingCopy();
+    if (working.isNull())
+        throw outOfMemory();
+    m_scale = loaded.scale;
+    resize(loaded.viewSize);
+    Picture = working;
+    working = QImage();
+    rebuildDisplay(loaded.pristine(), loaded.display);
+    m_pristine = loaded.picture;
+    m_copyOfPristine = true;
 }
 
 void TPictureView::rebuildDisplay(const QImage& source, const kuvaro::PreparedDisplay& prepared)
@@ -52,7 +58,7 @@ void TPictureView::renderWhole(const QImage& source, const kuvaro::PreparedDispl
         m_display = QImage();
         m_stale.clear();
     } else if (prepared.image.size() == device && prepared.image.format() == QImage::Format_RGB32 &&
-               prepared.viewScale == m_scale && prepared.ratio == m_ratio) {
+               prepared.ratio == m_ratio) {
         m_display = prepared.image;
         m_stale.assign(size_t(m_display.width()) * size_t(m_display.height()), 0);
     } else {
@@ -184,15 +190,18 @@ void TPictureView::pictureChanged(const QRect& pixelRect)
     markStale(viewRectOf(changed));
 }
 
-void TPictureView::restoreFrom(const QImage& pristine)
+void TPictureView::restore()
 {
-    if (Picture.isNull() || pristine.isNull() || Picture.size() != pristine.size() ||
-        Picture.format() != QImage::Format_RGB32 || pristine.cacheKey() != m_pristine.cacheKey()) {
-        QImage working = kuvaro::workingCopyOf(pristine);
-        if (working.isNull() && !pristine.isNull())
+    const QImage& pristine = m_pristine.image();
+    if (pristine.isNull())
+        return;
+    if (!m_copyOfPristine || Picture.size() != pristine.size() || Picture.format() != QImage::Format_RGB32) {
+        QImage working = m_pristine.workingCopy();
+        if (working.isNull())
             throw outOfMemory();
         Picture = working;
-        pictureReplaced(pristine);
+        rebuildDisplay(pristine);
+        m_copyOfPristine = true;
         return;
     }
     if (m_changed.empty())

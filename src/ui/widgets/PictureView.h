@@ -20,6 +20,7 @@
 
 #include "picture/Canvas.h"
 #include "picture/Downscale.h"
+#include "picture/LoadedPicture.h"
 #include "picture/ViewMarks.h"
 
 #include <QImage>
@@ -46,20 +47,20 @@ public:
     // The whole working bitmap is new (a load): the display copy is built
     // again at the view's size, and no pixel counts as changed.
     void pictureReplaced();
-    // As above, for a working bitmap that is a fresh copy of `pristine`: the
-    // display copy is built from the pristine bitmap, whose memory is at hand
-    // (the fresh copy's is not yet), and later restores from the same
-    // pristine bitmap need only copy back what changed. A display copy
-    // prepared for this picture at the view's scale and the screen's density
-    // is taken as it is.
-    void pictureReplaced(const QImage& pristine, const kuvaro::PreparedDisplay& prepared = {});
+    // A picture opened anew: the view takes its scale and size, makes the
+    // working bitmap a fresh copy of its pristine bitmap and shows the
+    // display copy prepared while reading when it suits this screen, else
+    // builds one from the pristine bitmap, whose memory is at hand (the fresh
+    // copy's is not yet). Throws when the memory cannot be had; then nothing
+    // changed.
+    void setPicture(const kuvaro::LoadedPicture& loaded);
     // Pixels inside pixelRect changed: that part of the view is built again
     // and repainted.
     void pictureChanged(const QRect& pixelRect);
     // The working bitmap becomes equal to the pristine one again; only what
     // changed since the last restore is copied back and shown anew, unless
-    // the working bitmap was not made from this pristine bitmap.
-    void restoreFrom(const QImage& pristine);
+    // the working bitmap was replaced by another: then it is a fresh copy.
+    void restore();
 
     // The picture pixels changed since the working bitmap last equalled the
     // pristine one, as rectangles that may overlap. Consecutive reports that
@@ -115,7 +116,8 @@ private:
     // The scale of the display copy: device pixels per picture pixel.
     double deviceScale() const { return m_scale * m_ratio; }
     std::deque<QRect> m_changed;
-    // The pristine bitmap the working bitmap was last made equal to (null:
-    // none known); outside m_changed the two have the same pixels.
-    QImage m_pristine;
+    // The pristine bitmap of the picture shown (null: none); while the
+    // working bitmap is a copy of it, they have the same pixels outside m_changed.
+    kuvaro::StoredPicture m_pristine;
+    bool m_copyOfPristine = false;
 };

@@ -8,7 +8,7 @@
 #include "core/picture/BmpCorpus.h"
 #include "picture/BmpFastRead.h"
 #include "picture/BmpReader.h"
-#include "picture/PictureMemory.h"
+#include "picture/PictureStorage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,16 +53,14 @@ struct Outcome
     QString refusal;
 };
 
-Outcome readWith(bool fast, const QString& path)
+Outcome readWith(bool fast, const QString& path, PictureMemoryKind memory = PictureMemoryKind::Automatic)
 {
-    setFastBmpReading(fast);
     Outcome o;
     try {
-        o.picture = readBmpFile(path, -1);
+        o.picture = readBmpFile(path, {.availableMemory = -1, .memory = memory, .fastBmpRows = fast}).image();
     } catch (const KuvaroError& e) {
         o.refusal = e.message();
     }
-    setFastBmpReading(true);
     return o;
 }
 
@@ -174,9 +172,7 @@ private Q_SLOTS:
             const Outcome qt = readWith(false, path);
             // Into ordinary memory, and into a memory file written by a thread of its own.
             for (PictureMemoryKind kind : {PictureMemoryKind::Ordinary, PictureMemoryKind::CopyOnWrite}) {
-                setPictureMemoryKind(kind);
-                const Outcome fast = readWith(true, path);
-                setPictureMemoryKind(PictureMemoryKind::Automatic);
+                const Outcome fast = readWith(true, path, kind);
                 QVERIFY2(fast.refusal == qt.refusal, qPrintable(QStringLiteral("%1 bytes: \"%2\", Qt: \"%3\"")
                                                                     .arg(n)
                                                                     .arg(fast.refusal, qt.refusal)));
@@ -198,16 +194,14 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(file(700, 1600, 24, false).bytes());
         f.close();
-        setPictureMemoryKind(PictureMemoryKind::CopyOnWrite);
         for (int left : {0, 3}) {
             pwritesLeft = left;
-            const Outcome o = readWith(true, path);
+            const Outcome o = readWith(true, path, PictureMemoryKind::CopyOnWrite);
             pwritesLeft = -1;
             QVERIFY(o.picture.isNull());
             QVERIFY2(o.refusal.contains(QStringLiteral("reicht der Arbeitsspeicher nicht")), qPrintable(o.refusal));
         }
-        QVERIFY(!readWith(true, path).picture.isNull());
-        setPictureMemoryKind(PictureMemoryKind::Automatic);
+        QVERIFY(!readWith(true, path, PictureMemoryKind::CopyOnWrite).picture.isNull());
     }
 };
 

@@ -8,7 +8,7 @@
 #include "common/CoreTestMain.h"
 #include "core/picture/BmpCorpus.h"
 #include "picture/BmpReader.h"
-#include "picture/PictureMemory.h"
+#include "picture/MemoryBudget.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -56,7 +56,7 @@ QString readFailure(const QString& path, qint64 available = -1)
 {
     try {
         if (available >= 0)
-            readBmpFile(path, available);
+            readBmpFile(path, {.availableMemory = available});
         else
             readBmpFile(path);
     } catch (const KuvaroError& e) {
@@ -96,7 +96,6 @@ private Q_SLOTS:
         QVERIFY(m_blackWhite.save(m_dir.filePath(QStringLiteral("bw.png"))));
     }
 
-    void cleanup() { setPictureMemoryKind(PictureMemoryKind::Automatic); }
 
     // Files written here byte by byte, for exact control of every field.
     void variants_data()
@@ -304,10 +303,11 @@ private Q_SLOTS:
         QFETCH(QImage, expected);
         const QString path = write(QStringLiteral("variant.bmp"), bytes);
         for (bool copyOnWrite : {true, false}) {
-            setPictureMemoryKind(copyOnWrite ? PictureMemoryKind::CopyOnWrite : PictureMemoryKind::Ordinary);
             QImage got;
             try {
-                got = readBmpFile(path);
+                got = readBmpFile(path, {.memory = copyOnWrite ? PictureMemoryKind::CopyOnWrite
+                                                              : PictureMemoryKind::Ordinary})
+                          .image();
             } catch (const KuvaroError& e) {
                 QFAIL(qPrintable(e.message()));
             }
@@ -398,7 +398,7 @@ private Q_SLOTS:
         const QImage expected(m_dir.filePath(source));
         QImage got;
         try {
-            got = readBmpFile(file.fileName());
+            got = readBmpFile(file.fileName()).image();
         } catch (const KuvaroError& e) {
             QFAIL(qPrintable(e.message()));
         }
@@ -456,7 +456,7 @@ private Q_SLOTS:
         }
         const QString path = write(QStringLiteral("largest.bmp"), f.bytes());
         f.pixels.clear();
-        const QImage got = readBmpFile(path, qint64(64) << 30);
+        const QImage got = readBmpFile(path, {.availableMemory = qint64(64) << 30}).image();
         QCOMPARE(got.size(), QSize(width, height));
         for (int y : {0, 1, height / 2, height - 1}) {
             for (int x : {0, 1, y % 1000, y % 1000 + 1000, width - 1}) {
@@ -490,7 +490,7 @@ private Q_SLOTS:
         blue[2] = 0;
         const QString path = write(QStringLiteral("above-limit.bmp"), f.bytes());
         f.pixels.clear();
-        const QImage got = readBmpFile(path, qint64(64) << 30);
+        const QImage got = readBmpFile(path, {.availableMemory = qint64(64) << 30}).image();
         QCOMPARE(got.size(), QSize(w, h));
         QCOMPARE(got.pixel(17, 0), qRgb(255, 0, 0));
         QCOMPARE(got.pixel(w - 1, h - 1), qRgb(0, 0, 255));
@@ -507,7 +507,7 @@ private Q_SLOTS:
                  qPrintable(message));
         QVERIFY2(message.endsWith(QStringLiteral(" MB, frei sind 1 MB")), qPrintable(message));
         // With enough memory the same file opens.
-        QCOMPARE(readBmpFile(path, qint64(1) << 32).size(), QSize(100, 100));
+        QCOMPARE(readBmpFile(path, {.availableMemory = qint64(1) << 32}).image().size(), QSize(100, 100));
     }
 
     void memoryNeed()

@@ -62,7 +62,7 @@ class TestPictureReader : public QObject
     void verifyRefused(const QString& path, const ReadProgress& progress = {})
     {
         try {
-            readPictureFile(path, Plenty, progress);
+            readPictureFile(path, {.availableMemory = Plenty, .progress = progress});
             QFAIL("a broken picture was opened");
         } catch (const KuvaroError& e) {
             QCOMPARE(e.message(), QStringLiteral("Bitmap ist ungültig"));
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QFETCH(int, tolerance);
         QVERIFY(!bytes.isEmpty());
         // The name says BMP: the content decides.
-        const QImage got = readPictureFile(write(QStringLiteral("bild.bmp"), bytes), Plenty);
+        const QImage got = readPictureFile(write(QStringLiteral("bild.bmp"), bytes), {.availableMemory = Plenty}).image();
         QCOMPARE(got.format(), QImage::Format_RGB32);
         QCOMPARE(got.size(), expected.size());
         const QImage want = expected.convertToFormat(QImage::Format_RGB32);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(reports > 0);
 
         write(QStringLiteral("schrumpft.bmp"), bytes);
-        QVERIFY_THROWS_EXCEPTION(ReadCancelled, readPictureFile(path, Plenty, [](qint64, qint64) { return false; }));
+        QVERIFY_THROWS_EXCEPTION(ReadCancelled, readPictureFile(path, {.availableMemory = Plenty, .progress = [](qint64, qint64) { return false; }}));
     }
 
     void pastedPicture()
@@ -178,11 +178,11 @@ private Q_SLOTS:
         QImage clip(3, 2, QImage::Format_ARGB32_Premultiplied);
         clip.fill(Qt::transparent);
         clip.setPixel(2, 1, qRgba(0, 0, 255, 255));
-        const QImage got = pictureFromImage(clip, Plenty);
+        const QImage got = pictureFromImage(clip, {.availableMemory = Plenty}).image();
         QCOMPARE(got.format(), QImage::Format_RGB32);
         QCOMPARE(got.pixel(0, 0), qRgb(255, 255, 255));
         QCOMPARE(got.pixel(2, 1), qRgb(0, 0, 255));
-        QVERIFY_THROWS_EXCEPTION(KuvaroError, pictureFromImage(QImage(20000, 20000, QImage::Format_Mono), Plenty));
+        QVERIFY_THROWS_EXCEPTION(KuvaroError, pictureFromImage(QImage(20000, 20000, QImage::Format_Mono), {.availableMemory = Plenty}));
     }
 };
 

@@ -29,7 +29,7 @@ class TestClosing : public QObject
         if (form->PictureEmpty()) {
             QImage picture(400, 300, QImage::Format_RGB32);
             picture.fill(Qt::white);
-            form->SetPicture(picture, d->folder.filePath(QStringLiteral("diagramm.bmp")));
+            d->load(picture, d->folder.filePath(QStringLiteral("diagramm.bmp")));
             form->XdiffLabel->setText(QStringLiteral("10"));
             form->YdiffLabel->setText(QStringLiteral("10"));
             form->Image1MouseDown(Qt::RightButton, Qt::RightButton, 20, 200);

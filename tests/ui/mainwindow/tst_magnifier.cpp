@@ -133,7 +133,7 @@ private Q_SLOTS:
         FormDriver d;
         TMainForm* f = d.form;
         const QImage picture = numberedPicture(739, 300);
-        f->SetPicture(picture, QStringLiteral("/tmp/nummern.bmp"));
+        d.load(picture, QStringLiteral("/tmp/nummern.bmp"));
         QCOMPARE(f->DisplayScale, 2.0);
 
         d.move(101, 61);

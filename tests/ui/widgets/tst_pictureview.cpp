@@ -10,7 +10,7 @@
 #include "picture/BmpReader.h"
 #include "picture/Downscale.h"
 #include "picture/Fit.h"
-#include "picture/PictureMemory.h"
+#include "picture/LoadedPicture.h"
 #include "widgets/PictureView.h"
 
 #include <QFile>
@@ -46,6 +46,28 @@ struct ViewOf
     }
 };
 
+// A BMP file's picture read into either kind of memory.
+StoredPicture storedBmp(const QByteArray& bytes, bool copyOnWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.bmp"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    f.close();
+    return readBmpFile(path, {.memory = copyOnWrite ? PictureMemoryKind::CopyOnWrite : PictureMemoryKind::Ordinary});
+}
+
+// A picture as loading hands it to the view, fitted at `scale`.
+LoadedPicture loadedAt(const StoredPicture& stored, double scale)
+{
+    LoadedPicture loaded;
+    loaded.picture = stored;
+    loaded.scale = scale;
+    loaded.viewSize = fittedViewSize(stored.image().size(), scale);
+    return loaded;
+}
+
 void paint(QImage& img, const QRect& r, QRgb colour)
 {
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -60,7 +82,6 @@ class TestPictureView : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { setPictureMemoryKind(PictureMemoryKind::Automatic); }
 
     void fit_data()
     {
@@ -335,23 +356,14 @@ private Q_SLOTS:
     void restore()
     {
         QFETCH(bool, copyOnWrite);
-        setPictureMemoryKind(copyOnWrite ? PictureMemoryKind::CopyOnWrite : PictureMemoryKind::Ordinary);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("p.bmp"));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(test::plain24(1500, 900).bytes());
-        }
-        const QImage pristine = readBmpFile(path);
+        const StoredPicture stored = storedBmp(test::plain24(1500, 900).bytes(), copyOnWrite);
+        const QImage& pristine = stored.image();
         const QImage expected = pristine.copy();
         TPictureView view;
-        view.Picture = workingCopyOf(pristine);
-        view.setDisplayScale(0.4);
-        view.resize(fittedViewSize(pristine.size(), 0.4));
-        view.pictureReplaced(pristine);
+        view.setPicture(loadedAt(stored, 0.4));
+        const uchar* working = nullptr;
 #if defined(__linux__)
-        QCOMPARE(isCopyOnWrite(view.Picture, pristine), copyOnWrite);
+        QCOMPARE(stored.inMemoryFile(), copyOnWrite);
 #endif
         for (int round = 0; round < 3; ++round) {
             // Marks spread over the picture, small and large, reported as they are drawn.
@@ -362,7 +374,10 @@ private Q_SLOTS:
                 view.pictureChanged(r);
             }
             QVERIFY(view.Picture != pristine);
-            view.restoreFrom(pristine);
+            view.restore();
+            // An ordinary working bitmap got its own pixels at the first drawing.
+            if (round == 0)
+                working = view.Picture.constBits();
             QVERIFY(view.changedPixels().empty());
             const QString difference = firstDifference(view.Picture, expected);
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -372,10 +387,8 @@ private Q_SLOTS:
         }
         // The pristine bitmap never changed.
         QVERIFY(pristine == expected);
-#if defined(__linux__)
-        // Restoring did not turn the working bitmap into a full copy.
-        QCOMPARE(isCopyOnWrite(view.Picture, pristine), copyOnWrite);
-#endif
+        // Restoring copied pixels back into the same working bitmap.
+        QCOMPARE(view.Picture.constBits(), working);
     }
 
     // Taking a point back (restore, crosses and all segments but the last
@@ -394,15 +407,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, copyOnWrite);
         QFETCH(double, scale);
-        setPictureMemoryKind(copyOnWrite ? PictureMemoryKind::CopyOnWrite : PictureMemoryKind::Ordinary);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("p.bmp"));
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(test::plain24(2100, 1300).bytes());
-        }
-        const QImage pristine = readBmpFile(path);
+        const StoredPicture stored = storedBmp(test::plain24(2100, 1300).bytes(), copyOnWrite);
+        const QImage& pristine = stored.image();
         QRandomGenerator rng(11);
         QList<QPoint> points;
         for (int i = 0; i < 60; ++i)
@@ -428,19 +434,14 @@ private Q_SLOTS:
             }
             view.Canvas.PenWidth = 1;
         };
-        auto viewOf = [&](TPictureView& view) {
-            view.Picture = workingCopyOf(pristine);
-            view.setDisplayScale(scale);
-            view.resize(fittedViewSize(pristine.size(), scale));
-            view.pictureReplaced(pristine);
-        };
+        auto viewOf = [&](TPictureView& view) { view.setPicture(loadedAt(stored, scale)); };
         TPictureView view;
         viewOf(view);
         draw(view, points.size() - 1);
         // Part of the drawing already on screen, part still to be built.
         (void)view.displayImage();
         for (qsizetype segments = points.size() - 2; segments > points.size() - 5; --segments) {
-            view.restoreFrom(pristine);
+            view.restore();
             draw(view, segments);
             TPictureView full;
             viewOf(full);
@@ -461,36 +462,35 @@ private Q_SLOTS:
                              qPrintable(QStringLiteral("display line %1").arg(y)));
             }
         }
-        view.restoreFrom(pristine);
+        view.restore();
         QVERIFY(std::memcmp(view.Picture.constBits(), pristine.constBits(), size_t(pristine.sizeInBytes())) == 0);
     }
 
-    // A restore from another pristine bitmap than the one the working bitmap
-    // was made from copies all of it.
-    void restoreFromAnotherPristine()
+    // A working bitmap replaced by another of another size is made a fresh
+    // copy again by a restore.
+    void restoreAfterTheWorkingBitmapWasReplaced()
     {
-        const QImage first = test::pictureOf(300, 200, test::testColour);
-        const QImage second = test::pictureOf(300, 200, [](int x, int y) { return qRgb(x % 256, 0, y % 256); });
+        const StoredPicture stored(test::pictureOf(300, 200, test::testColour));
         TPictureView view;
-        view.Picture = workingCopyOf(first);
-        view.setDisplayScale(1.5);
-        view.resize(fittedViewSize(first.size(), 1.5));
-        view.pictureReplaced(first);
-        paint(view.Picture, QRect(10, 10, 5, 5), qRgb(255, 0, 0));
-        view.pictureChanged(QRect(10, 10, 5, 5));
-        view.restoreFrom(second);
-        QVERIFY(view.Picture == second);
-        ViewOf fresh(second, 1.5);
+        view.setPicture(loadedAt(stored, 1.5));
+        view.Picture = test::pictureOf(30, 20, test::testColour);
+        view.pictureReplaced();
+        view.restore();
+        QVERIFY(view.Picture == stored.image());
+        ViewOf fresh(stored.image(), 1.5);
         QVERIFY(view.displayImage() == fresh.view.displayImage());
     }
 
-    // A working copy is independent of the pristine bitmap.
+    // A working copy is independent of the pristine bitmap, in both kinds of memory.
     void workingCopyIsIndependent()
     {
-        const QImage plain = test::pictureOf(50, 40, test::testColour);
-        QImage working = workingCopyOf(plain);
-        paint(working, QRect(0, 0, 50, 40), qRgb(0, 0, 0));
-        QCOMPARE(plain.pixel(10, 10), test::testColour(10, 10));
+        for (bool copyOnWrite : {false, true}) {
+            const StoredPicture stored = storedBmp(test::plain24(50, 40).bytes(), copyOnWrite);
+            const QImage before = stored.image().copy();
+            QImage working = stored.workingCopy();
+            paint(working, QRect(0, 0, 50, 40), qRgb(0, 0, 0));
+            QVERIFY(stored.image() == before);
+        }
     }
 };
 

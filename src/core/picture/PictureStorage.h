@@ -1,6 +1,5 @@
 #pragma once
-// Memory for the two bitmaps of an opened picture, both in Format_RGB32, and
-// the budget that decides whether a picture can be opened at all.
+// Memory for the two bitmaps of an opened picture, both in Format_RGB32.
 //
 // A picture of 100 million pixels takes 400 MB. Copying that for the working
 // bitmap at every load, and again at every reset or undo, would make the
@@ -10,39 +9,44 @@
 // copies only the memory pages that are drawn on. For small pictures,
 // elsewhere, or when the system refuses, both are ordinary images that share
 // their pixels until the first drawing. Restoring copies the drawn-on pixels
-// back from the pristine bitmap either way (see TPictureView::restoreFrom).
+// back from the pristine bitmap either way (see TPictureView::restore).
 
-#include "picture/ReadProgress.h"
+#include "picture/ReadRequest.h"
 
 #include <QImage>
-#include <QRect>
 #include <QSize>
-#include <QString>
 
-#include <climits>
 #include <memory>
 
 namespace kuvaro {
 
-// The largest picture Qt's BMP reader takes: 16384 x 16384 pixels in all,
-// in any shape, with lines no wider than a 32-bit QImage can address.
-inline constexpr qint64 MaxPicturePixels = qint64(16384) * 16384;
-inline constexpr int MaxPictureWidth = (INT_MAX - 31) / 32;
+struct MemoryFile;
 
-// The memory an opened picture takes at most: the pristine and the working
-// bitmap at 4 bytes a pixel, the decoded file picture when it is not 32-bit,
-// and room for the display copy.
-qint64 openedPictureBytes(QSize size, int bitsPerPixel);
+// A pristine bitmap: Format_RGB32 with read-only pixels (drawing into it would
+// draw into a copy), and, where its pixels live in a memory file, that file.
+class StoredPicture
+{
+public:
+    StoredPicture() = default;
+    // An ordinary image, converted to Format_RGB32 when it is not.
+    explicit StoredPicture(const QImage& image);
 
-// The memory this machine can still give, or -1 when it cannot tell.
-qint64 availableMemoryBytes();
+    const QImage& image() const { return m_image; }
+    bool isNull() const { return m_image.isNull(); }
+    // Whether its working copies are copy-on-write mappings of a memory file.
+    bool inMemoryFile() const { return bool(m_file); }
 
-// Why a picture of this size cannot be opened with `available` bytes of
-// memory (-1: not checked), in German and naming its size; empty when it can.
-QString pictureSizeRefusal(QSize size, int bitsPerPixel, qint64 available);
+    // A working bitmap with the pixels of the pristine one: drawing into it
+    // never changes the pristine one. An ordinary image shares the pristine
+    // pixels until the first drawing copies them. Null when the memory cannot
+    // be had.
+    QImage workingCopy() const;
 
-// "<width> x <height>"
-QString pictureSizeText(QSize size);
+private:
+    friend class PictureStorage;
+    QImage m_image;
+    std::shared_ptr<const MemoryFile> m_file;
+};
 
 // Storage for a new pristine bitmap while it is being filled in.
 class PictureStorage
@@ -50,7 +54,7 @@ class PictureStorage
 public:
     // Memory for a picture of this size; isNull() when it cannot be had.
     // The watch, if any, is told the size and sees every line writeLines() takes.
-    explicit PictureStorage(QSize size, PictureWatch* watch = nullptr);
+    PictureStorage(QSize size, PictureWatch* watch, PictureMemoryKind kind = PictureMemoryKind::Automatic);
     ~PictureStorage();
     PictureStorage(const PictureStorage&) = delete;
     PictureStorage& operator=(const PictureStorage&) = delete;
@@ -75,10 +79,9 @@ public:
     // mapping, and getting the pages is most of what reading a large picture
     // costs.
     bool writeLines(int firstLine, int count, const QRgb* lines);
-    // Hands the filled-in picture over as the pristine bitmap, an image with
-    // read-only data: drawing into it would draw into a copy. Null when
+    // Hands the filled-in picture over as the pristine bitmap. Null when
     // lines could not be written.
-    QImage finish();
+    StoredPicture finish();
 
 private:
     struct Mapping;
@@ -93,24 +96,5 @@ private:
 // pixels, a band of lines at a time so the conversion needs little extra
 // memory; false when even that memory cannot be had.
 bool copyConverted(PictureStorage& storage, const QImage& decoded);
-
-// A working bitmap with the pixels of the pristine one: drawing into it never
-// changes the pristine one. An ordinary image shares the pristine pixels until
-// the first drawing copies them. Null when the memory cannot be had.
-QImage workingCopyOf(const QImage& pristine);
-
-// Whether the working bitmap is a copy-on-write view of the pristine one.
-bool isCopyOnWrite(const QImage& working, const QImage& pristine);
-
-// Which memory new pictures get. Automatic: copy-on-write memory for pictures
-// of CopyOnWriteFromBytes and more, where the system has it; smaller ones are
-// copied faster than such memory is set up. Tests choose either kind.
-enum class PictureMemoryKind { Automatic, Ordinary, CopyOnWrite };
-inline constexpr qint64 CopyOnWriteFromBytes = qint64(32) << 20;
-void setPictureMemoryKind(PictureMemoryKind kind);
-
-// Waits until the memory of pictures given up is given back to the system
-// and new working bitmaps are mapped ahead (both done in the background).
-void waitForPictureMemoryWork();
 
 } // namespace kuvaro
