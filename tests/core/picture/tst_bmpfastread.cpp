@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "common/CoreTestMain.h"
 #include "common/Pictures.h"
+#include "common/SystemFaults.h"
 #include "core/picture/BmpCorpus.h"
 #include "picture/BmpFastRead.h"
 #include "picture/BmpReader.h"
@@ -14,35 +15,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 using namespace kuvaro;
 using namespace kuvaro::test;
-
-namespace {
-
-// How many more writes into a memory file succeed; -1: all of them.
-std::atomic<int> pwritesLeft{-1};
-
-} // namespace
-
-// Interposed: the picture's memory file runs out of room, as it does when
-// the system's memory is used up while a picture is read.
-extern "C" ssize_t pwrite(int fd, const void* from, size_t bytes, off_t offset)
-{
-    int left = pwritesLeft.load();
-    while (left > 0 && !pwritesLeft.compare_exchange_weak(left, left - 1)) {
-    }
-    if (left == 0) {
-        errno = ENOMEM;
-        return -1;
-    }
-    return ::syscall(SYS_pwrite64, fd, from, bytes, offset);
-}
 
 namespace {
 
@@ -195,9 +172,11 @@ private Q_SLOTS:
         f.write(file(700, 1600, 24, false).bytes());
         f.close();
         for (int left : {0, 3}) {
-            pwritesLeft = left;
+            // The picture's memory file runs out of room, as it does when the
+            // system's memory is used up while a picture is read.
+            setSystemFault({.call = FaultyCall::Pwrite, .error = ENOMEM, .folder = {}, .succeed = left});
             const Outcome o = readWith(true, path, PictureMemoryKind::CopyOnWrite);
-            pwritesLeft = -1;
+            setSystemFault({});
             QVERIFY(o.picture.isNull());
             QVERIFY2(o.refusal.contains(QStringLiteral("reicht der Arbeitsspeicher nicht")), qPrintable(o.refusal));
         }

@@ -1,12 +1,13 @@
 // "Ergebnis speichern" when the system fails a call on the way: the rename
 // that puts the new file in place, a write, the flush to the disk. The calls
-// are interposed in this program; each failure must reach the error box,
+// are interposed (common/SystemFaults.h); each failure must reach the error box,
 // leave the earlier file as it was and no temporary file behind, and keep
 // PointsUnsaved.
 
 #include "mainwindow/Main.h"
 #include "common/FormDriver.h"
 #include "common/ProgramTexts.h"
+#include "common/SystemFaults.h"
 #include "common/TestMain.h"
 #include "base/SystemError.h"
 #include "core/results/ResultSamples.h"
@@ -16,99 +17,11 @@
 #include <QToolButton>
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 using namespace kuvaro;
 using namespace kuvaro::test;
 
-namespace {
-
-enum class Call { None, Rename, Write, Fsync };
-
-// The call to fail, with which errno, for files in which folder; and how often it was failed.
-struct Fault
-{
-    Call call = Call::None;
-    int error = 0;
-    QByteArray folder;
-    int hits = 0;
-};
-Fault fault;
-
-bool inFolder(const char* path)
-{
-    return path && !fault.folder.isEmpty() && QByteArray(path).startsWith(fault.folder + '/');
-}
-
-bool fdInFolder(int fd)
-{
-    char link[64];
-    char target[PATH_MAX];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(link, target, sizeof target - 1);
-    if (n <= 0)
-        return false;
-    target[n] = '\0';
-    return inFolder(target);
-}
-
-bool failNow(Call call, bool ours)
-{
-    if (fault.call != call || !ours)
-        return false;
-    ++fault.hits;
-    errno = fault.error;
-    return true;
-}
-
-} // namespace
-
-// The interposed calls. The real ones are made as system calls, so nothing
-// here depends on how the C library reaches them.
-extern "C" {
-
-int rename(const char* from, const char* to) noexcept
-{
-    if (failNow(Call::Rename, inFolder(to)))
-        return -1;
-    return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
-}
-
-int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
-{
-    if (failNow(Call::Rename, inFolder(to)))
-        return -1;
-    return int(::syscall(SYS_renameat2, fromDir, from, toDir, to, 0));
-}
-
-int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) noexcept
-{
-    if (failNow(Call::Rename, inFolder(to)))
-        return -1;
-    return int(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
-}
-
-ssize_t write(int fd, const void* data, size_t size)
-{
-    if (fault.call == Call::Write && failNow(Call::Write, fdInFolder(fd)))
-        return -1;
-    return ::syscall(SYS_write, fd, data, size);
-}
-
-int fsync(int fd)
-{
-    if (failNow(Call::Fsync, fdInFolder(fd)))
-        return -1;
-    return int(::syscall(SYS_fsync, fd));
-}
-
-} // extern "C"
-
-Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(kuvaro::test::FaultyCall)
 
 class TestSaveFaults : public QObject
 {
@@ -127,26 +40,26 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        fault = Fault();
+        setSystemFault({});
         FormDriver::finish(d);
     }
 
     void failingCallKeepsEverything_data()
     {
-        QTest::addColumn<Call>("call");
+        QTest::addColumn<FaultyCall>("call");
         QTest::addColumn<int>("error");
         QTest::addColumn<bool>("earlier");
-        QTest::newRow("rename across file systems") << Call::Rename << EXDEV << true;
-        QTest::newRow("rename refused") << Call::Rename << EACCES << true;
-        QTest::newRow("rename refused, no earlier file") << Call::Rename << EACCES << false;
-        QTest::newRow("write on a full disk") << Call::Write << ENOSPC << true;
-        QTest::newRow("write over the quota") << Call::Write << EDQUOT << false;
-        QTest::newRow("flush to the disk fails") << Call::Fsync << EIO << true;
+        QTest::newRow("rename across file systems") << FaultyCall::Rename << EXDEV << true;
+        QTest::newRow("rename refused") << FaultyCall::Rename << EACCES << true;
+        QTest::newRow("rename refused, no earlier file") << FaultyCall::Rename << EACCES << false;
+        QTest::newRow("write on a full disk") << FaultyCall::Write << ENOSPC << true;
+        QTest::newRow("write over the quota") << FaultyCall::Write << EDQUOT << false;
+        QTest::newRow("flush to the disk fails") << FaultyCall::Fsync << EIO << true;
     }
 
     void failingCallKeepsEverything()
     {
-        QFETCH(Call, call);
+        QFETCH(FaultyCall, call);
         QFETCH(int, error);
         QFETCH(bool, earlier);
         TMainForm* form = d->form;
@@ -161,13 +74,11 @@ private Q_SLOTS:
         }
         const QStringList before = entries();
 
-        fault.call = call;
-        fault.error = error;
-        fault.folder = QFile::encodeName(d->folder.path());
+        setSystemFault({.call = call, .error = error, .folder = QFile::encodeName(d->folder.path()), .succeed = 0});
         d->dialogs.then(DialogScript::typeFileName(path)).then(DialogScript::okMessageBox());
         QTest::mouseClick(form->ErgSpeichernSBtn, Qt::LeftButton);
-        const int hits = fault.hits;
-        fault = Fault();
+        const int hits = systemFaultHits();
+        setSystemFault({});
 
         QVERIFY2(hits > 0, "the interposed call was never made");
         QCOMPARE(d->dialogs.takeSeen(),
