@@ -455,10 +455,11 @@ private Q_SLOTS:
     void pictureHeaderShowsTheLogo()
     {
         const QImage picture = renderInstructionsPicture();
-        // The logo's red polyline shows up in the header, left of the product name.
-        const QRect header = bands(*instructionsDocument()).first().rect;
+        // The logo's red polyline shows up left of the product name, in the 64
+        // pixels the header band begins with (above the red line under the banner).
+        const int top = bands(*instructionsDocument()).first().rect.top();
         int reddish = 0;
-        for (int y = header.top(); y <= header.bottom(); ++y)
+        for (int y = top; y < top + 64; ++y)
             for (int x = 0; x < 100; ++x) {
                 const QColor c = picture.pixelColor(x, y);
                 if (c.red() > 150 && c.green() < 90 && c.blue() < 90)
