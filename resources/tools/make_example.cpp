@@ -136,7 +136,8 @@ void draw(QPainter& p)
     cross(p, y1, AxisYBlue);
     p.setFont(font(13, true));
     p.setPen(OriginGreen);
-    p.drawText(QRectF(origin.x() - 64, origin.y() + 8, 54, 18), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("xo, yo"));
+    p.drawText(QRectF(origin.x() - 64, origin.y() + 8, 54, 18), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("xo, yo"));
     p.setPen(AxisXMaroon);
     p.drawText(QRectF(x1.x() + 8, x1.y() - 26, 30, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("x1"));
     p.setPen(AxisYBlue);
@@ -211,7 +212,8 @@ int main(int argc, char** argv)
         QPainter p(&image);
         draw(p);
         p.end();
-        const QString name = folder.filePath(ratio == 1 ? QStringLiteral("example.png") : QStringLiteral("example@2x.png"));
+        const QString name =
+            folder.filePath(ratio == 1 ? QStringLiteral("example.png") : QStringLiteral("example@2x.png"));
         if (!image.save(name)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
             return 1;
