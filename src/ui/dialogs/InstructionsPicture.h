@@ -1,27 +1,26 @@
 #pragma once
 // The operating instructions and terms of use that the information dialog
-// shows: one picture of 640 x 1709 pixels, drawn by the program.
+// shows: one picture of 640 x 1709 pixels, the page
+// resources/text/instructions.html set by Qt's rich text.
 
 #include <QImage>
-#include <QList>
-#include <QRect>
+
+#include <memory>
+
+class QTextDocument;
 
 namespace kuvaro {
 
 inline constexpr int InstructionsWidth = 640;
 inline constexpr int InstructionsHeight = 1709;
 
-struct InstructionsPicture
-{
-    QImage image;
-    // The bands of the picture from top to bottom: header and purpose,
-    // installation, limits, operation, example diagram, results, terms of use.
-    QList<QRect> parts;
-};
+// The page laid out at the picture's width. Its footer stands at the bottom of
+// the picture: the height the sections leave free goes above it.
+std::unique_ptr<QTextDocument> instructionsDocument();
 
 // Draws the picture anew; with `ratio` device pixels per pixel for a
-// high-density screen (the parts stay in the picture's own pixels).
-InstructionsPicture renderInstructionsPicture(qreal ratio = 1.0);
+// high-density screen.
+QImage renderInstructionsPicture(qreal ratio = 1.0);
 
 // The picture, drawn on first use and kept for the rest of the run.
 const QImage& instructionsPicture(qreal ratio = 1.0);

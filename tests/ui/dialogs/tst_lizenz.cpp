@@ -11,6 +11,7 @@
 #include "dialogs/Lizenz.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -19,6 +20,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QWheelEvent>
 
 using namespace kuvaro;
@@ -53,6 +56,34 @@ bool hasColour(const QImage& image, const QRect& area, QRgb colour)
             if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
                 return true;
     return false;
+}
+
+// A band of the instructions page and the heading it starts with.
+struct Band
+{
+    QRect rect;
+    QString heading;
+};
+
+// The bands of the page from top to bottom, found through its layout: each
+// table but the last begins one (the banner the header, the others a section
+// heading), and a band runs down to the last text above the next. The
+// footer, the page's last table, belongs to none.
+QList<Band> bands(const QTextDocument& page)
+{
+    const int footer = page.rootFrame()->childFrames().last()->firstPosition();
+    QList<Band> result;
+    for (QTextBlock block = page.begin(); block.isValid() && block.position() < footer; block = block.next()) {
+        const QRect r = page.documentLayout()->blockBoundingRect(block).toAlignedRect();
+        if (const QTextFrame* table = page.frameAt(block.position());
+            table != page.rootFrame() && table->firstPosition() == block.position())
+            result.append({QRect(0, r.top(), InstructionsWidth, r.height()), QString()});
+        else if (block.length() > 1) // not the empty block after a table
+            result.last().rect.setBottom(r.bottom());
+        if (block.blockFormat().headingLevel() == 2)
+            result.last().heading = block.text();
+    }
+    return result;
 }
 
 } // namespace
@@ -382,48 +413,55 @@ private Q_SLOTS:
 
     // ------------------------------------------------- the instructions picture
 
-    void pictureSizeAndParts()
+    void pictureSizeAndBands()
     {
-        const InstructionsPicture picture = renderInstructionsPicture();
-        QCOMPARE(picture.image.size(), QSize(640, 1709));
+        QCOMPARE(renderInstructionsPicture().size(), QSize(640, 1709));
         QCOMPARE(instructionsPicture().size(), QSize(640, 1709));
-        QCOMPARE(picture.parts.size(), 7);
+        // The sections fit above the footer, which ends with the picture.
+        const auto page = instructionsDocument();
+        QCOMPARE(qRound(page->size().height()), 1709);
+        const QList<Band> parts = bands(*page);
+        QStringList headings;
         int bottom = -1;
-        for (const QRect& part : picture.parts) {
-            QVERIFY(part.top() > bottom);
-            QVERIFY(picture.image.rect().contains(part));
-            QVERIFY(part.height() > 60);
-            bottom = part.bottom();
+        for (const Band& part : parts) {
+            headings << part.heading;
+            QVERIFY(part.rect.top() > bottom);
+            QVERIFY(part.rect.height() > 60);
+            bottom = part.rect.bottom();
         }
+        QVERIFY(bottom < 1709 - 30);
+        QCOMPARE(headings, QStringList({QString(), QStringLiteral("Installation"), QStringLiteral("Grenzen"),
+                                        QStringLiteral("Bedienung"), QStringLiteral("Beispiel"),
+                                        QStringLiteral("Ergebnisse"), QStringLiteral("Nutzungsbedingungen")}));
     }
 
-    void pictureHasTextInEveryPart()
+    void pictureHasTextInEveryBand()
     {
-        const InstructionsPicture picture = renderInstructionsPicture();
-        for (qsizetype i = 0; i < picture.parts.size(); ++i) {
-            const QRect part = picture.parts[i];
-            const int dark = darkPixels(picture.image, part);
+        const QImage picture = renderInstructionsPicture();
+        const QList<Band> parts = bands(*instructionsDocument());
+        for (const Band& band : parts) {
+            const QRect part = band.rect;
+            const int dark = darkPixels(picture, part);
             // Several lines of text, not a blank band.
-            QVERIFY2(dark > 1500, qPrintable(QStringLiteral("part %1: %2 dark pixels").arg(i).arg(dark)));
+            QVERIFY2(dark > 1500, qPrintable(QStringLiteral("%1: %2 dark pixels").arg(band.heading).arg(dark)));
             // Text runs over most of the width, so it is not one picture only.
             const QRect leftHalf(part.left(), part.top(), part.width() / 2, part.height());
             const QRect rightHalf(part.left() + part.width() / 2, part.top(), part.width() / 2, part.height());
-            QVERIFY(darkPixels(picture.image, leftHalf) > 300);
-            QVERIFY(darkPixels(picture.image, rightHalf) > 300);
+            QVERIFY(darkPixels(picture, leftHalf) > 300);
+            QVERIFY(darkPixels(picture, rightHalf) > 300);
         }
     }
 
     void pictureHeaderShowsTheLogo()
     {
-        const QImage logo = QImage(QStringLiteral(":/images/logo.png"));
-        QVERIFY(!logo.isNull());
-        const InstructionsPicture picture = renderInstructionsPicture();
-        // The logo's red polyline shows up in the header, left of the product name.
-        const QRect logoArea(24, picture.parts[0].top() + 14, 64, 64);
+        const QImage picture = renderInstructionsPicture();
+        // The logo's red polyline shows up left of the product name, in the 64
+        // pixels the header band begins with (above the red line under the banner).
+        const int top = bands(*instructionsDocument()).first().rect.top();
         int reddish = 0;
-        for (int y = logoArea.top(); y <= logoArea.bottom(); ++y)
-            for (int x = logoArea.left(); x <= logoArea.right(); ++x) {
-                const QColor c = picture.image.pixelColor(x, y);
+        for (int y = top; y < top + 64; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const QColor c = picture.pixelColor(x, y);
                 if (c.red() > 150 && c.green() < 90 && c.blue() < 90)
                     ++reddish;
             }
@@ -432,14 +470,15 @@ private Q_SLOTS:
 
     void exampleDiagramShowsTheCalibrationCrosses()
     {
-        const InstructionsPicture picture = renderInstructionsPicture();
-        const QRect example = picture.parts[4];
-        QVERIFY(hasColour(picture.image, example, toQRgb(clGreen)));
-        QVERIFY(hasColour(picture.image, example, toQRgb(clMaroon)));
-        QVERIFY(hasColour(picture.image, example, toQRgb(clBlue)));
+        const QImage picture = renderInstructionsPicture();
+        const QList<Band> parts = bands(*instructionsDocument());
+        const QRect example = parts[4].rect;
+        QVERIFY(hasColour(picture, example, toQRgb(clGreen)));
+        QVERIFY(hasColour(picture, example, toQRgb(clMaroon)));
+        QVERIFY(hasColour(picture, example, toQRgb(clBlue)));
         // Those colours belong to the diagram only.
         for (int i : {0, 1, 2, 3, 5, 6})
-            QVERIFY(!hasColour(picture.image, picture.parts[i], toQRgb(clGreen)));
+            QVERIFY(!hasColour(picture, parts[i].rect, toQRgb(clGreen)));
     }
 };
 

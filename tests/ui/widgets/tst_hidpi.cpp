@@ -63,11 +63,21 @@ private Q_SLOTS:
 
     void instructionsAtDeviceResolution()
     {
-        const InstructionsPicture fine = renderInstructionsPicture(2.0);
-        QCOMPARE(fine.image.size(), QSize(2 * InstructionsWidth, 2 * InstructionsHeight));
-        QCOMPARE(fine.image.devicePixelRatio(), 2.0);
-        // The same layout, drawn with twice the pixels: the bands stand where they stood.
-        QCOMPARE(fine.parts, renderInstructionsPicture(1.0).parts);
+        const QImage fine = renderInstructionsPicture(2.0);
+        QCOMPARE(fine.size(), QSize(2 * InstructionsWidth, 2 * InstructionsHeight));
+        QCOMPARE(fine.devicePixelRatio(), 2.0);
+        // The same page with twice the pixels: brought back to the page's size it
+        // differs from the plain picture only in the finer edges of the glyphs and
+        // lines: by 1.5 of 255 on average, where a page moved by one pixel differs by 13.
+        const QImage coarse = renderInstructionsPicture(1.0).convertToFormat(QImage::Format_RGB32);
+        const QImage back = fine.scaled(coarse.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB32);
+        qint64 difference = 0;
+        for (int y = 0; y < coarse.height(); ++y)
+            for (int x = 0; x < coarse.width(); ++x)
+                difference += qAbs(qGray(coarse.pixel(x, y)) - qGray(back.pixel(x, y)));
+        const double mean = double(difference) / (coarse.width() * coarse.height());
+        QVERIFY2(mean < 5, qPrintable(QString::number(mean)));
     }
 };
 
