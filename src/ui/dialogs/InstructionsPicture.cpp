@@ -5,6 +5,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace kuvaro {
@@ -30,12 +32,14 @@ std::unique_ptr<QTextDocument> instructionsDocument()
 
 QImage renderInstructionsPicture(qreal ratio)
 {
-    QImage image(QSize(InstructionsWidth, InstructionsHeight) * ratio, QImage::Format_RGB32);
+    const std::unique_ptr<QTextDocument> page = instructionsDocument();
+    const int height = std::max(InstructionsHeight, int(std::ceil(page->size().height())));
+    QImage image(QSize(InstructionsWidth, height) * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    instructionsDocument()->drawContents(&p);
+    page->drawContents(&p);
     return image;
 }
 

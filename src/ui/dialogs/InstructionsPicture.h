@@ -1,7 +1,9 @@
 #pragma once
 // The operating instructions and terms of use that the information dialog
 // shows: one picture of 640 x 1709 pixels, the page
-// resources/text/instructions.html set by Qt's rich text.
+// resources/text/instructions.html set by Qt's rich text. A page that needs
+// more height (longer texts, other fonts) makes the picture taller rather than
+// lose its end.
 
 #include <QImage>
 

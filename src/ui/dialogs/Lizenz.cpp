@@ -130,8 +130,11 @@ void TLizForm::setVisible(bool visible)
 void TLizForm::FormShow()
 {
     // Drawn at the screen's density, so the text is as sharp as the screen allows.
-    if (Image1->pixmap().isNull() || Image1->pixmap().devicePixelRatio() != devicePixelRatioF())
-        Image1->setPixmap(QPixmap::fromImage(instructionsPicture(devicePixelRatioF())));
+    if (Image1->pixmap().isNull() || Image1->pixmap().devicePixelRatio() != devicePixelRatioF()) {
+        const QImage& page = instructionsPicture(devicePixelRatioF());
+        Image1->setFixedSize(page.deviceIndependentSize().toSize());
+        Image1->setPixmap(QPixmap::fromImage(page));
+    }
     ScrollBox1->verticalScrollBar()->setValue(0);
     ScrollBox1->setFocus();
 }
