@@ -23,10 +23,10 @@
 #include "picture/Worker.h"
 #include "widgets/PictureView.h"
 #include "widgets/TImage.h"
+#include "core/picture/BmpCorpus.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QtEndian>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -71,61 +71,27 @@ double timeMs(const std::function<void()>& f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void put16(QByteArray& b, quint16 v)
-{
-    char c[2];
-    qToLittleEndian(v, c);
-    b.append(c, 2);
-}
-void put32(QByteArray& b, quint32 v)
-{
-    char c[4];
-    qToLittleEndian(v, c);
-    b.append(c, 4);
-}
-
-// An uncompressed bottom-up BMP of 24 or 32 bits, or of 8 bits with a grey palette.
+// An uncompressed bottom-up BMP of 24 or 32 bits, or of 8 bits with a grey
+// palette, written a row at a time: the large picture's file is 300 MB.
 void writeBmp(const QString& path, const QImage& img, int bits)
 {
-    const int w = img.width(), h = img.height();
-    const qint64 rowBytes = (qint64(w) * bits + 31) / 32 * 4;
-    const int paletteBytes = bits == 8 ? 1024 : 0;
-    QByteArray head;
-    head.append("BM");
-    put32(head, quint32(54 + paletteBytes + rowBytes * h));
-    put32(head, 0);
-    put32(head, quint32(54 + paletteBytes));
-    put32(head, 40);
-    put32(head, quint32(w));
-    put32(head, quint32(h));
-    put16(head, 1);
-    put16(head, quint16(bits));
-    for (int i = 0; i < 6; ++i)
-        put32(head, 0);
-    for (int i = 0; i < paletteBytes / 4; ++i)
-        put32(head, quint32(i * 0x010101));
+    test::BmpFile file;
+    file.width = img.width();
+    file.height = img.height();
+    file.bits = bits;
+    if (bits == 8)
+        for (int i = 0; i < 256; ++i)
+            file.palette.append(qRgb(i, i, i));
+    const qint64 rowBytes = (qint64(img.width()) * bits + 31) / 32 * 4;
+    const auto value = [&](int x, int y) {
+        const QRgb c = reinterpret_cast<const QRgb*>(img.constScanLine(y))[x];
+        return bits == 8 ? quint32(qGray(c)) : quint32(c & 0xFFFFFF);
+    };
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(head) != head.size())
+    if (!f.open(QIODevice::WriteOnly) || !f.write(file.head(rowBytes * img.height())))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    QByteArray row(rowBytes, '\0');
-    for (int y = h - 1; y >= 0; --y) {
-        const auto* src = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        auto* d = reinterpret_cast<uchar*>(row.data());
-        for (int x = 0; x < w; ++x) {
-            const QRgb c = src[x];
-            if (bits == 8) {
-                d[x] = uchar(qGray(c));
-            } else {
-                uchar* px = d + x * (bits / 8);
-                px[0] = uchar(qBlue(c));
-                px[1] = uchar(qGreen(c));
-                px[2] = uchar(qRed(c));
-                if (bits == 32)
-                    px[3] = 0;
-            }
-        }
-        f.write(row);
-    }
+    for (int y = img.height() - 1; y >= 0; --y)
+        f.write(test::packRow(img.width(), bits, y, value));
 }
 
 // A diagram-like picture: white paper, a grid, and a curve two pixels wide.

@@ -45,7 +45,9 @@ struct BmpFile
     int gapBeforePixels = 0; // unused bytes between the tables and the pixels
     qint64 offBits = -1; // -1: where the pixels really start
 
-    QByteArray bytes() const
+    // Everything before the pixel data, for `pixelBytes` of it: a writer of a
+    // large file streams its rows behind it.
+    QByteArray head(qint64 pixelBytes) const
     {
         QByteArray info;
         if (headerSize == 12) {
@@ -100,54 +102,58 @@ struct BmpFile
         const qint64 start = 14 + info.size();
         QByteArray file;
         file.append("BM");
-        putU32(file, quint32(start + pixels.size()));
+        putU32(file, quint32(start + pixelBytes));
         putU32(file, 0);
         putU32(file, quint32(offBits >= 0 ? offBits : start));
         file.append(info);
-        file.append(pixels);
         return file;
     }
+
+    QByteArray bytes() const { return head(pixels.size()) + pixels; }
 };
 
 // Pixel rows as stored: bottom-up unless topDown, each padded to 4 bytes.
 // value(x, y) gives a palette index (1, 4, 8 bits), the 16 or 32-bit word,
 // or the colour (24 bits) of the pixel at x, y counted from the top.
+// One row of packRows(): the pixels of line y.
+inline QByteArray packRow(int width, int bits, int y, const std::function<quint32(int x, int y)>& value)
+{
+    QByteArray row(qsizetype((qint64(width) * bits + 31) / 32 * 4), '\0');
+    auto* b = reinterpret_cast<uchar*>(row.data());
+    for (int x = 0; x < width; ++x) {
+        const quint32 v = value(x, y);
+        switch (bits) {
+        case 1:
+            b[x / 8] |= uchar((v & 1) << (7 - x % 8));
+            break;
+        case 4:
+            b[x / 2] |= uchar((v & 15) << (x % 2 ? 0 : 4));
+            break;
+        case 8:
+            b[x] = uchar(v);
+            break;
+        case 16:
+            qToLittleEndian<quint16>(quint16(v), b + 2 * x);
+            break;
+        case 24:
+            b[3 * x] = uchar(qBlue(v));
+            b[3 * x + 1] = uchar(qGreen(v));
+            b[3 * x + 2] = uchar(qRed(v));
+            break;
+        case 32:
+            qToLittleEndian<quint32>(v, b + 4 * x);
+            break;
+        }
+    }
+    return row;
+}
+
 inline QByteArray packRows(int width, int height, int bits, bool topDown,
                            const std::function<quint32(int x, int y)>& value)
 {
-    const int rowBytes = (width * bits + 31) / 32 * 4;
     QByteArray out;
-    for (int r = 0; r < height; ++r) {
-        const int y = topDown ? r : height - 1 - r;
-        QByteArray row(rowBytes, '\0');
-        auto* b = reinterpret_cast<uchar*>(row.data());
-        for (int x = 0; x < width; ++x) {
-            const quint32 v = value(x, y);
-            switch (bits) {
-            case 1:
-                b[x / 8] |= uchar((v & 1) << (7 - x % 8));
-                break;
-            case 4:
-                b[x / 2] |= uchar((v & 15) << (x % 2 ? 0 : 4));
-                break;
-            case 8:
-                b[x] = uchar(v);
-                break;
-            case 16:
-                qToLittleEndian<quint16>(quint16(v), b + 2 * x);
-                break;
-            case 24:
-                b[3 * x] = uchar(qBlue(v));
-                b[3 * x + 1] = uchar(qGreen(v));
-                b[3 * x + 2] = uchar(qRed(v));
-                break;
-            case 32:
-                qToLittleEndian<quint32>(v, b + 4 * x);
-                break;
-            }
-        }
-        out.append(row);
-    }
+    for (int r = 0; r < height; ++r)
+        out.append(packRow(width, bits, topDown ? r : height - 1 - r, value));
     return out;
 }
 
