@@ -115,6 +115,14 @@ void FormDriver::calibrate(const QString& dx, const QString& dy, QPoint origin, 
     right(yAxis.x(), yAxis.y());
 }
 
+void FormDriver::capture(const QList<QPoint>& points)
+{
+    for (const QPoint& p : points) {
+        move(p.x(), p.y());
+        left(p.x(), p.y());
+    }
+}
+
 void FormDriver::chooseColour(const QColor& colour)
 {
     dialogs.then(DialogScript::chooseColour(colour));

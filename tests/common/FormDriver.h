@@ -72,6 +72,9 @@ public:
     void calibrate(const QString& dx, const QString& dy, QPoint origin = {100, 400}, QPoint xAxis = {700, 380},
                    QPoint yAxis = {120, 50});
 
+    // Captures points as the user does: the mouse moved there, a left click.
+    void capture(const QList<QPoint>& points);
+
     // A left press on the colour swatch; the colour dialog gets the colour (invalid: cancelled).
     void chooseColour(const QColor& colour);
 

@@ -21,24 +21,22 @@ class TestClosing : public QObject
     std::unique_ptr<FormDriver> d;
     TMainForm* form = nullptr;
 
-    // Loads a white picture, calibrates with three right presses (the
-    // differences already entered, so no input dialog comes up) and captures
-    // points with the left button, as the user does.
+    // Loads a white picture and calibrates it, the first time, then captures
+    // points, as the user does.
     void capture(int points)
     {
         if (form->PictureEmpty()) {
             QImage picture(400, 300, QImage::Format_RGB32);
             picture.fill(Qt::white);
             d->load(picture, d->folder.filePath(QStringLiteral("diagramm.bmp")));
-            form->XdiffLabel->setText(QStringLiteral("10"));
-            form->YdiffLabel->setText(QStringLiteral("10"));
-            form->Image1MouseDown(Qt::RightButton, Qt::RightButton, 20, 200);
-            form->Image1MouseDown(Qt::RightButton, Qt::RightButton, 220, 200);
-            form->Image1MouseDown(Qt::RightButton, Qt::RightButton, 20, 20);
+            d->calibrate(QStringLiteral("10"), QStringLiteral("10"), {20, 200}, {220, 200}, {20, 20});
+            d->dialogs.takeSeen(); // the input dialog of the calibration
         }
         const int before = form->PointRowCount();
+        QList<QPoint> at;
         for (int i = 0; i < points; ++i)
-            form->Image1MouseDown(Qt::LeftButton, Qt::LeftButton, 40 + 10 * (before + i), 150 - 3 * (before + i));
+            at.append(QPoint(40 + 10 * (before + i), 150 - 3 * (before + i)));
+        d->capture(at);
     }
 
     void clickBeenden() { QTest::mouseClick(form->CloseSBtn, Qt::LeftButton); }

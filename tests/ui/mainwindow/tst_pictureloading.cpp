@@ -93,8 +93,7 @@ void openFile(FormDriver& d, const QString& path) { openWith(d, DialogScript::ty
 void calibrateAndCapture(FormDriver& d)
 {
     d.calibrate(QStringLiteral("10"), QStringLiteral("5"), {100, 500}, {1300, 500}, {100, 80});
-    for (QPoint p : {QPoint(200, 400), QPoint(420, 300), QPoint(700, 350), QPoint(1100, 120)})
-        d.left(p.x(), p.y());
+    d.capture({QPoint(200, 400), QPoint(420, 300), QPoint(700, 350), QPoint(1100, 120)});
 }
 
 // Everything an open must leave alone when it does not succeed.

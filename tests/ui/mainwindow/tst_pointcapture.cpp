@@ -52,11 +52,7 @@ class TestPointCapture : public QObject
         drv.calibrate("10", "5", {100, 400}, {700, 400}, {100, 50});
     }
 
-    void capture(QPoint p)
-    {
-        d->move(p.x(), p.y());
-        d->left(p.x(), p.y());
-    }
+    void capture(QPoint p) { d->capture({p}); }
 
 private Q_SLOTS:
     void init()
