@@ -247,7 +247,7 @@ QString leanText(Axis axis, double deg)
 {
     QString number = QString::asprintf("%.1f", std::abs(deg));
     number.replace(u'.', u',');
-    return QStringLiteral("%1-Achse %2° geneigt").arg(axis == Axis::X ? u'X' : u'Y').arg(number);
+    return QStringLiteral("%1-Achse %2° geneigt").arg(QChar(axis == Axis::X ? u'X' : u'Y'), number);
 }
 
 } // namespace kuvaro
