@@ -55,8 +55,9 @@ AreaFigure areaFigure(const QList<QPointF>& values, const QList<XYText>& fileTex
         xDecimals = std::max(xDecimals, shownDecimals(t.x));
         yDecimals = std::max(yDecimals, shownDecimals(t.y));
     }
-    // Never more decimals than a diagram value text can have.
-    const int most = std::min(xDecimals + yDecimals + 1, mostDecimals);
+    // As many decimals as the values show, at least one as ever: more would
+    // claim digits the points do not resolve.
+    const int most = std::max({xDecimals, yDecimals, 1});
     for (int d = most; d >= 0; --d) {
         QString a = QString::asprintf("%.*f", d, f.area);
         if (a == QString::asprintf("%.*f", d, f.fileArea)) {

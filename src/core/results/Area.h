@@ -32,9 +32,8 @@ double trapezoidAreaOfValues(const QList<QPointF>& values);
 
 // The area for the message: computed from the values at full precision and
 // shown with the digits in which it equals the area a spreadsheet computes
-// from the file's texts. The most decimals are those the product of the texts
-// can carry (the x and the y text's decimals and one for the halving); the
-// number shows the most of them at which both areas read the same, and in
+// from the file's texts. The number shows as many decimals as the texts show
+// (at least one), fewer where only fewer read the same in both areas, and in
 // the rare case that they differ even in the whole part, the most significant
 // digits they share, as "1,2345E+12". Decimal comma throughout.
 struct AreaFigure
