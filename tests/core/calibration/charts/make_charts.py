@@ -40,7 +40,7 @@ def to_picture(ax, height, x, y):
     return float(dx), float(height - dy)
 
 
-def chart(name, xs, ys, xlim, ylim, xscale="linear", yscale="linear", size=(5, 4), title=None, page=None):
+def chart(name, xs, ys, xlim, ylim, xscale="linear", yscale="linear", size=(6.4, 4.8), title=None, page=None):
     """Draws one chart; returns the figure, its axes and the true values (not yet written)."""
     fig = plt.figure(figsize=size, dpi=DPI)
     if page is None:
@@ -163,13 +163,13 @@ def main():
     save_png("unit_axis", *chart("unit_axis", x, 0.5 + 0.45 * np.sin(2 * math.pi * x), (0, 1), (0, 1),
                                  title="Achsen von 0 bis 1"))
 
-    # An A4 page (at 50 dpi) with the chart in its upper half, scanned 1.5 degrees askew.
+    # An A4 page (at 100 dpi, a coarse scan) with the chart in its upper half, scanned 1.5 degrees askew.
     x = np.linspace(2, 48, 12)
     fig, lines = chart("page_rotated", x, 20 + 3.2 * x + 15 * np.sin(x / 6), (0, 50), (0, 200),
-                       size=(8.27 / 2, 11.69 / 2), title="Messreihe 4, Seite 2",
-                       page=[0.1617, 0.5213, 0.7589, 0.3977])
-    fig.text(0.1, 0.35, "Bild 3: Verlauf der Messwerte über der Zeit.", fontsize=8)
-    fig.text(0.1, 0.30, "Die Punkte zeigen die Mittelwerte je Messung.", fontsize=8)
+                       size=(8.27, 11.69), title="Messreihe 4, Seite 2",
+                       page=[0.1417, 0.4613, 0.7889, 0.4677])
+    fig.text(0.1, 0.32, "Bild 3: Verlauf der Messwerte über der Zeit.", fontsize=8)
+    fig.text(0.1, 0.28, "Die Punkte zeigen die Mittelwerte je Messung.", fontsize=8)
     save_rotated_jpeg("page_rotated", fig, lines, 1.5)
 
 
