@@ -60,7 +60,8 @@ Chart readChart(const QString& path)
     return c;
 }
 
-QPointF clicked(QPointF p) { return {std::round(p.x()), std::round(p.y())}; }
+// The nearest view unit to a true position, at `scale` view units per picture pixel.
+QPointF clicked(QPointF p, double scale = 1.0) { return {std::round(p.x() * scale), std::round(p.y() * scale)}; }
 
 // An error in % of the axis range, or of its span in decades.
 double percentOfRange(const AxisValues& a, double value, double truth)
@@ -77,20 +78,21 @@ struct Errors
     int fewest[2] = {99, 99}, most[2] = {0, 0};
 };
 
-Errors measure(const Chart& chart, bool tilt)
+Errors measure(const Chart& chart, bool tilt, double scale = 1.0)
 {
-    const AxisConversion c(clicked(chart.origin), clicked(chart.farX), clicked(chart.farY), chart.x, chart.y, tilt);
+    const AxisConversion c(clicked(chart.origin, scale), clicked(chart.farX, scale), clicked(chart.farY, scale), chart.x,
+                           chart.y, tilt);
     if (!c.valid())
         qFatal("calibration not valid: %s", qPrintable(c.faultText()));
     Errors e;
     for (qsizetype i = 0; i < chart.positions.size(); ++i) {
-        const QPointF v = c.toValues(clicked(chart.positions[i]));
+        const QPointF v = c.toValues(clicked(chart.positions[i], scale));
         for (int a = 0; a < 2; ++a) {
             const Axis axis = a == 0 ? Axis::X : Axis::Y;
             const AxisValues& values = c.values(axis);
             const double value = a == 0 ? v.x() : v.y();
             const double truth = a == 0 ? chart.values[i].x() : chart.values[i].y();
-            const AxisResolution r = axisResolution(c, axis);
+            const AxisResolution r = axisResolution(c, axis, scale);
             const int decimals = r.decimals(value);
             const double written = readCommaNumber(fileNumberText(value, decimals));
             // The text costs at most half a pixel's worth.
@@ -137,6 +139,10 @@ private Q_SLOTS:
             qInfo("%-13s without the tilt correction: X %.3f %%, Y %.3f %%", qPrintable(name), straight.value[0],
                   straight.value[1]);
         }
+        // For the record: a view at half size, where a click is two pixels wide.
+        const Errors half = measure(chart, chart.tilt, 0.5);
+        qInfo("%-13s at half size: X %.3f %%, Y %.3f %%; as written X %.3f %%, Y %.3f %%", qPrintable(name),
+              half.value[0], half.value[1], half.text[0], half.text[1]);
         for (int a = 0; a < 2; ++a) {
             QVERIFY2(e.value[a] <= 0.3, a == 0 ? "X" : "Y");
             QVERIFY2(e.text[a] <= 0.3, a == 0 ? "X text" : "Y text");
