@@ -203,6 +203,16 @@ QPointF AxisConversion::toValues(QPointF position) const
     return {value(Axis::X, position), value(Axis::Y, position)};
 }
 
+std::optional<QPointF> AxisConversion::valuesAt(QPointF position) const
+{
+    if (!valid())
+        return std::nullopt;
+    const QPointF v = toValues(position);
+    if (!finitePoint(v))
+        return std::nullopt;
+    return v;
+}
+
 QPointF AxisConversion::toPosition(QPointF diagram) const
 {
     if (separateFactors()) {

@@ -28,6 +28,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <optional>
+
 namespace kuvaro {
 
 enum class AxisScale { Linear, Logarithmic };
@@ -89,6 +91,9 @@ public:
     // std::isfinite where it matters.
     QPointF toValues(QPointF position) const;
     double value(Axis axis, QPointF position) const;
+    // The values of a position when the conversion is valid and both are
+    // finite: what a read-out or a captured point may show.
+    std::optional<QPointF> valuesAt(QPointF position) const;
     // The position of diagram values; the inverse of toValues. A value of a
     // logarithmic axis that is 0 or below has no position (NaN).
     QPointF toPosition(QPointF values) const;
@@ -101,6 +106,11 @@ public:
     // The most the fraction of an axis changes per position unit, in any
     // direction: what one unit of a click's error can cost.
     double fractionPerUnit(Axis axis) const;
+
+    // The factor a label shows for a linear axis read with separate factors:
+    // position units per diagram unit, the exact quotient of today's
+    // computation; 0 for a logarithmic axis, whose scale no factor describes.
+    double factor(Axis axis) const { return axis == Axis::X ? xfakt_ : yfakt_; }
 
     // How far an axis through its calibration points leans, in degrees,
     // counterclockwise on the screen positive: the X axis against the

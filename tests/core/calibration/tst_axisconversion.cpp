@@ -142,11 +142,23 @@ private Q_SLOTS:
             }
     }
 
+    // Only finite values of a valid conversion reach a read-out or a point.
+    void valuesAt()
+    {
+        const AxisConversion logX({100, 400}, {400, 400}, {100, 100}, log(1, 10), lin(0, 1));
+        QCOMPARE(logX.valuesAt({250, 250}).value_or(QPointF(-1, -1)).y(), 0.5);
+        QVERIFY(!logX.valuesAt({1e6, 250}).has_value());      // 10^3300: beyond the range
+        QVERIFY(!logX.valuesAt({NAN, 250}).has_value());
+        QVERIFY(!AxisConversion().valuesAt({250, 250}).has_value());
+    }
+
     void workedExample()
     {
         const AxisConversion c = AxisConversion::fromDifferences({100, 400}, {700, 380}, {120, 50}, 10, 5);
         const QPointF v = c.toValues({400, 190});
         QCOMPARE(formatReadout(v.x()) + QStringLiteral(" | ") + formatReadout(v.y()), QStringLiteral("   5,0 |    3,0"));
+        QCOMPARE(factorLabelText(c.factor(Axis::X), u','), QStringLiteral("60"));
+        QCOMPARE(factorLabelText(c.factor(Axis::Y), u','), QStringLiteral("70"));
     }
 
     void faults_data()
