@@ -33,9 +33,13 @@ QList<double> linearValues(double lo, double hi, int lines)
         }
     }
     const double step = scaled(m, e);
-    QList<double> values;
     const double first = std::ceil(lo / step - slack);
     const double last = std::floor(hi / step + slack);
+    // Steps so fine against the values that whole multiples no longer count
+    // one by one in a double: no grid to draw.
+    if (std::abs(first) * m > 1e15 || std::abs(last) * m > 1e15)
+        return {};
+    QList<double> values;
     for (double k = first; k <= last; ++k)
         values << (k == 0 ? 0.0 : scaled(k * m, e));
     return values;
@@ -47,7 +51,7 @@ QList<double> gridValues(AxisScale scale, double from, double to, int lines)
 {
     const double lo = std::min(from, to);
     const double hi = std::max(from, to);
-    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo) || lines < 1)
+    if (!std::isfinite(hi - lo) || !(hi > lo) || lines < 1)
         return {};
     if (scale == AxisScale::Linear)
         return linearValues(lo, hi, lines);

@@ -38,6 +38,8 @@ private Q_SLOTS:
         QTest::newRow("thousandths") << L << 0.001 << 0.0042 << 4 << Values{0.001, 0.002, 0.003, 0.004};
         QTest::newRow("empty range") << L << 5.0 << 5.0 << 10 << Values{};
         QTest::newRow("not finite") << L << 0.0 << double(INFINITY) << 10 << Values{};
+        QTest::newRow("span beyond the range") << L << -1e308 << 1e308 << 10 << Values{};
+        QTest::newRow("steps below a double's resolution") << L << 1e17 << 1e17 + 64 << 10 << Values{};
         QTest::newRow("five decades") << G << 1e-3 << 1e2 << 10 << Values{0.001, 0.01, 0.1, 1, 10, 100};
         QTest::newRow("two decades with 2 and 5") << G << 1.0 << 100.0 << 10 << Values{1, 2, 5, 10, 20, 50, 100};
         QTest::newRow("one decade crossed") << G << 3.0 << 30.0 << 10 << Values{5, 10, 20};
