@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Makes the charts the calibration's accuracy is measured on, and their true values.
 
-Run by hand (Debian's python3-matplotlib and python3-pil); the test suite only
-reads what this wrote. For each chart NAME it writes NAME.png (or .jpg) and
-NAME.txt with the true positions, taken from matplotlib's own transforms:
+Run by hand, /usr/bin/python3 make_charts.py (Debian's python3-matplotlib and
+python3-pil); the test suite only reads what this wrote. For each chart NAME it
+writes NAME.png (or .jpg) and NAME.txt with the true positions, taken from
+matplotlib's own transforms:
 
     picture NAME.png
     scale x linear|log
