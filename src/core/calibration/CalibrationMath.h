@@ -29,6 +29,9 @@ QString generalNumberFormat(double value, QChar decimalSeparator);
 
 // The conversion of view positions into diagram values that a calibration
 // gives: diagram X grows to the right, diagram Y upwards (view Y grows down).
+// Today's form with origin values 0 and linear axes; AxisConversion
+// (calibration/AxisConversion.h) is the whole conversion, both ways, and
+// gives the same values for that calibration.
 struct Calibration
 {
     int xo = -1, yo = -1;             // the origin, view units

@@ -2,6 +2,9 @@
 
 #include "base/Errors.h"
 #include "calibration/CalibrationMath.h"
+#include "calibration/DiagramNumbers.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -30,6 +33,51 @@ QString areaMessage(double area)
 {
     // This message keeps the decimal point, unlike the list texts.
     return QString::asprintf("Die Fläche zwischen digitalisierter Polygonlinie und X-Achse beträgt  %.1f", area);
+}
+
+double trapezoidAreaOfValues(const QList<QPointF>& values)
+{
+    double sum = 0.0;
+    for (qsizetype i = 0; i + 1 < values.size(); ++i)
+        sum += (values[i + 1].x() - values[i].x()) * (values[i + 1].y() + values[i].y()) * 0.5;
+    if (!std::isfinite(sum))
+        throw KuvaroError(areaOutOfRangeText());
+    return sum;
+}
+
+AreaFigure areaFigure(const QList<QPointF>& values, const QList<XYText>& fileTexts)
+{
+    AreaFigure f;
+    f.area = trapezoidAreaOfValues(values);
+    f.fileArea = trapezoidArea(fileTexts);
+    int xDecimals = 0, yDecimals = 0;
+    for (const XYText& t : fileTexts) {
+        xDecimals = std::max(xDecimals, shownDecimals(t.x));
+        yDecimals = std::max(yDecimals, shownDecimals(t.y));
+    }
+    // As many decimals as the values show, at least one as ever: more would
+    // claim digits the points do not resolve.
+    const int most = std::max({xDecimals, yDecimals, 1});
+    for (int d = most; d >= 0; --d) {
+        QString a = QString::asprintf("%.*f", d, f.area);
+        if (a == QString::asprintf("%.*f", d, f.fileArea)) {
+            f.number = a.replace(u'.', u',');
+            return f;
+        }
+    }
+    for (int digits = 16; digits >= 0; --digits) {
+        QString a = QString::asprintf("%.*E", digits, f.area);
+        if (a == QString::asprintf("%.*E", digits, f.fileArea) || digits == 0) {
+            f.number = a.replace(u'.', u',');
+            return f;
+        }
+    }
+    return f;
+}
+
+QString areaMessage(const AreaFigure& figure)
+{
+    return QStringLiteral("Die Fläche zwischen digitalisierter Polygonlinie und X-Achse beträgt  ") + figure.number;
 }
 
 } // namespace kuvaro

@@ -2,6 +2,7 @@
 // failure for a text that is not a number.
 
 #include "base/Errors.h"
+#include "calibration/DiagramNumbers.h"
 #include "common/CoreTestMain.h"
 #include "results/Area.h"
 
@@ -13,6 +14,7 @@ using namespace kuvaro;
 
 using Points = QList<XYText>;
 Q_DECLARE_METATYPE(Points)
+using Values = QList<QPointF>;
 
 namespace {
 
@@ -118,6 +120,37 @@ private Q_SLOTS:
         QFETCH(QString, tail);
         const QString text = areaMessage(area);
         QCOMPARE(text, QStringLiteral("Die Fläche zwischen digitalisierter Polygonlinie und X-Achse ") + tail);
+    }
+
+    // The area from the values at full precision, shown with the digits in
+    // which it equals what the spreadsheet makes of the file's texts.
+    void figure_data()
+    {
+        QTest::addColumn<Values>("values");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("area");
+        QTest::addColumn<QString>("number");
+        const Values worked{{0, 5}, {10, 7.5}, {20, 6}};
+        QTest::newRow("worked example") << worked << 1 << 130.0 << "130,0";
+        QTest::newRow("worked example reversed") << Values(worked.rbegin(), worked.rend()) << 1 << -130.0 << "-130,0";
+        QTest::newRow("texts without the hundredths") << Values{{0.04, 1.04}, {10.04, 2.04}} << 1 << 15.4 << "15";
+        QTest::newRow("three decimals") << Values{{0, 0.125}, {0.5, 0.25}} << 3 << 0.09375 << "0,094";
+        QTest::newRow("exponent texts") << Values{{0, 1.23456e12}, {1, 1.23456e12}} << 1 << 1.23456e12
+                                        << "1,2346E+12";
+    }
+
+    void figure()
+    {
+        QFETCH(Values, values);
+        QFETCH(int, decimals);
+        Points texts;
+        for (const QPointF& v : values)
+            texts << XYText{fileNumberText(v.x(), decimals), fileNumberText(v.y(), decimals)};
+        const AreaFigure f = areaFigure(values, texts);
+        QTEST(f.area, "area");
+        QCOMPARE(f.fileArea, trapezoidArea(texts));
+        QTEST(f.number, "number");
+        QCOMPARE(areaMessage(f), QStringLiteral("Die Fläche zwischen digitalisierter Polygonlinie und X-Achse beträgt  ") + f.number);
     }
 
     void failureOrder_data()
