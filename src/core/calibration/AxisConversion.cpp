@@ -30,7 +30,7 @@ double foldLine(double deg)
 
 AxisConversion::AxisConversion(QPointF origin, QPointF farX, QPointF farY, AxisValues x, AxisValues y,
                                bool tiltCorrected)
-    : origin_(origin), farX_(farX), farY_(farY), x_(x), y_(y), tilt_(tiltCorrected)
+    : m_origin(origin), m_farX(farX), m_farY(farY), m_x(x), m_y(y), m_tilt(tiltCorrected)
 {
     check();
 }
@@ -42,34 +42,34 @@ AxisConversion AxisConversion::fromDifferences(QPointF origin, QPointF farX, QPo
 
 AxisConversion AxisConversion::withTiltCorrection(bool on) const
 {
-    return AxisConversion(origin_, farX_, farY_, x_, y_, on);
+    return AxisConversion(m_origin, m_farX, m_farY, m_x, m_y, on);
 }
 
 AxisConversion AxisConversion::withValues(Axis axis, const AxisValues& values) const
 {
-    return AxisConversion(origin_, farX_, farY_, axis == Axis::X ? values : x_, axis == Axis::Y ? values : y_, tilt_);
+    return AxisConversion(m_origin, m_farX, m_farY, axis == Axis::X ? values : m_x, axis == Axis::Y ? values : m_y, m_tilt);
 }
 
 bool AxisConversion::separateFactors() const
 {
     // Level points give the same map either way; the separate factors then
     // keep the values bit for bit.
-    return !tilt_ || (farX_.y() == origin_.y() && farY_.x() == origin_.x());
+    return !m_tilt || (m_farX.y() == m_origin.y() && m_farY.x() == m_origin.x());
 }
 
 void AxisConversion::check()
 {
-    fault_ = Fault::None;
-    faultyAxis_ = 0;
+    m_fault = Fault::None;
+    m_faultyAxis = 0;
     auto fail = [this](Fault f, int axis) {
-        fault_ = f;
-        faultyAxis_ = axis;
+        m_fault = f;
+        m_faultyAxis = axis;
     };
-    if (!finitePoint(origin_) || !finitePoint(farX_) || !finitePoint(farY_))
+    if (!finitePoint(m_origin) || !finitePoint(m_farX) || !finitePoint(m_farY))
         return fail(Fault::NotFinite, 0);
 
     for (int axis = 1; axis <= 2; ++axis) {
-        const AxisValues& v = axis == 1 ? x_ : y_;
+        const AxisValues& v = axis == 1 ? m_x : m_y;
         if (!std::isfinite(v.origin) || !std::isfinite(v.far))
             return fail(Fault::NotFinite, axis);
         if (v.logarithmic() && (v.origin <= 0.0 || v.far <= 0.0))
@@ -83,16 +83,16 @@ void AxisConversion::check()
             return fail(Fault::ZeroDifference, axis);
     }
 
-    const double dx = farX_.x() - origin_.x();
-    const double dy = origin_.y() - farY_.y();
+    const double dx = m_farX.x() - m_origin.x();
+    const double dy = m_origin.y() - m_farY.y();
     if (separateFactors()) {
         if (dx == 0.0)
             return fail(Fault::NoDistance, 1);
         if (dy == 0.0)
             return fail(Fault::NoDistance, 2);
     } else {
-        const QPointF ex = farX_ - origin_;
-        const QPointF ey = farY_ - origin_;
+        const QPointF ex = m_farX - m_origin;
+        const QPointF ey = m_farY - m_origin;
         const double lx = std::hypot(ex.x(), ex.y());
         const double ly = std::hypot(ey.x(), ey.y());
         if (lx == 0.0)
@@ -106,15 +106,15 @@ void AxisConversion::check()
 
     // Today's factors, the exact quotients; a difference too small for its
     // distance makes one infinite, a huge one 0.
-    xfakt_ = x_.logarithmic() ? 0.0 : dx / (x_.far - x_.origin);
-    yfakt_ = y_.logarithmic() ? 0.0 : dy / (y_.far - y_.origin);
+    m_xfakt = m_x.logarithmic() ? 0.0 : dx / (m_x.far - m_x.origin);
+    m_yfakt = m_y.logarithmic() ? 0.0 : dy / (m_y.far - m_y.origin);
     for (int axis = 1; axis <= 2; ++axis) {
-        const AxisValues& v = axis == 1 ? x_ : y_;
+        const AxisValues& v = axis == 1 ? m_x : m_y;
         if (v.logarithmic())
             continue;
         bool usable;
         if (separateFactors()) {
-            const double fakt = axis == 1 ? xfakt_ : yfakt_;
+            const double fakt = axis == 1 ? m_xfakt : m_yfakt;
             usable = fakt != 0.0 && std::isfinite(fakt);
         } else {
             const double perUnit = std::abs(v.far - v.origin) * fractionPerUnit(axis == 1 ? Axis::X : Axis::Y);
@@ -127,8 +127,8 @@ void AxisConversion::check()
 
 QString AxisConversion::faultText() const
 {
-    const QString axisName = faultyAxis_ == 2 ? QStringLiteral("Y") : QStringLiteral("X");
-    switch (fault_) {
+    const QString axisName = m_faultyAxis == 2 ? QStringLiteral("Y") : QStringLiteral("X");
+    switch (m_fault) {
     case Fault::None:
         return {};
     case Fault::ZeroDifference:
@@ -138,12 +138,12 @@ QString AxisConversion::faultText() const
     case Fault::NoDistance:
         if (!separateFactors())
             return QStringLiteral("Der %1-Achsenpunkt liegt auf dem Nullpunkt !").arg(axisName);
-        return faultyAxis_ == 1 ? QStringLiteral("Der X-Achsenpunkt liegt senkrecht über oder unter dem Nullpunkt !")
+        return m_faultyAxis == 1 ? QStringLiteral("Der X-Achsenpunkt liegt senkrecht über oder unter dem Nullpunkt !")
                                 : QStringLiteral("Der Y-Achsenpunkt liegt auf gleicher Höhe wie der Nullpunkt !");
     case Fault::Collinear:
         return QStringLiteral("Nullpunkt, X- und Y-Achsenpunkt liegen fast auf einer Geraden !");
     case Fault::NotFinite:
-        if (faultyAxis_ == 0)
+        if (m_faultyAxis == 0)
             return QStringLiteral("Die Kalibrierungspunkte liegen außerhalb des Zahlenbereichs !");
         return QStringLiteral("Die Kalibrierungsdifferenz der %1-Achse ist zu klein oder zu groß !").arg(axisName);
     }
@@ -153,10 +153,10 @@ QString AxisConversion::faultText() const
 QPointF AxisConversion::fractions(QPointF p) const
 {
     if (separateFactors())
-        return {(p.x() - origin_.x()) / (farX_.x() - origin_.x()), (origin_.y() - p.y()) / (origin_.y() - farY_.y())};
-    const QPointF ex = farX_ - origin_;
-    const QPointF ey = farY_ - origin_;
-    const QPointF d = p - origin_;
+        return {(p.x() - m_origin.x()) / (m_farX.x() - m_origin.x()), (m_origin.y() - p.y()) / (m_origin.y() - m_farY.y())};
+    const QPointF ex = m_farX - m_origin;
+    const QPointF ey = m_farY - m_origin;
+    const QPointF d = p - m_origin;
     const double det = ex.x() * ey.y() - ex.y() * ey.x();
     return {(d.x() * ey.y() - d.y() * ey.x()) / det, (ex.x() * d.y() - ex.y() * d.x()) / det};
 }
@@ -192,7 +192,7 @@ double AxisConversion::value(Axis axis, QPointF position) const
     if (separateFactors() && !v.logarithmic()) {
         // Today's read-out, (X - Xo) / Xfakt and (Yo - Y) / Yfakt, unchanged
         // for an origin value of 0 (adding 0 would turn -0 into 0).
-        const double d = axis == Axis::X ? (position.x() - origin_.x()) / xfakt_ : (origin_.y() - position.y()) / yfakt_;
+        const double d = axis == Axis::X ? (position.x() - m_origin.x()) / m_xfakt : (m_origin.y() - position.y()) / m_yfakt;
         return v.origin == 0.0 ? d : v.origin + d;
     }
     return valueAtFraction(axis, fraction(axis, position));
@@ -216,27 +216,27 @@ std::optional<QPointF> AxisConversion::valuesAt(QPointF position) const
 QPointF AxisConversion::toPosition(QPointF diagram) const
 {
     if (separateFactors()) {
-        const double x = x_.logarithmic()
-                             ? origin_.x() + fractionOfValue(Axis::X, diagram.x()) * (farX_.x() - origin_.x())
-                             : origin_.x() + (diagram.x() - x_.origin) * xfakt_;
-        const double y = y_.logarithmic()
-                             ? origin_.y() - fractionOfValue(Axis::Y, diagram.y()) * (origin_.y() - farY_.y())
-                             : origin_.y() - (diagram.y() - y_.origin) * yfakt_;
+        const double x = m_x.logarithmic()
+                             ? m_origin.x() + fractionOfValue(Axis::X, diagram.x()) * (m_farX.x() - m_origin.x())
+                             : m_origin.x() + (diagram.x() - m_x.origin) * m_xfakt;
+        const double y = m_y.logarithmic()
+                             ? m_origin.y() - fractionOfValue(Axis::Y, diagram.y()) * (m_origin.y() - m_farY.y())
+                             : m_origin.y() - (diagram.y() - m_y.origin) * m_yfakt;
         return {x, y};
     }
     const double a = fractionOfValue(Axis::X, diagram.x());
     const double b = fractionOfValue(Axis::Y, diagram.y());
-    return origin_ + a * (farX_ - origin_) + b * (farY_ - origin_);
+    return m_origin + a * (m_farX - m_origin) + b * (m_farY - m_origin);
 }
 
 double AxisConversion::fractionPerUnit(Axis axis) const
 {
     if (separateFactors())
-        return axis == Axis::X ? 1.0 / std::abs(farX_.x() - origin_.x()) : 1.0 / std::abs(origin_.y() - farY_.y());
+        return axis == Axis::X ? 1.0 / std::abs(m_farX.x() - m_origin.x()) : 1.0 / std::abs(m_origin.y() - m_farY.y());
     // The gradient of a fraction is a row of the inverse matrix: the other
     // axis' vector turned a quarter, over the determinant.
-    const QPointF ex = farX_ - origin_;
-    const QPointF ey = farY_ - origin_;
+    const QPointF ex = m_farX - m_origin;
+    const QPointF ey = m_farY - m_origin;
     const double det = std::abs(ex.x() * ey.y() - ex.y() * ey.x());
     const QPointF& other = axis == Axis::X ? ey : ex;
     return std::hypot(other.x(), other.y()) / det;
@@ -246,10 +246,10 @@ double AxisConversion::leanDegrees(Axis axis) const
 {
     // Screen Y grows downwards: counterclockwise on the screen is a negative Y step.
     if (axis == Axis::X) {
-        const QPointF e = farX_ - origin_;
+        const QPointF e = m_farX - m_origin;
         return e.isNull() ? 0.0 : foldLine(degrees(std::atan2(-e.y(), e.x())));
     }
-    const QPointF e = farY_ - origin_;
+    const QPointF e = m_farY - m_origin;
     return e.isNull() ? 0.0 : foldLine(degrees(std::atan2(-e.y(), e.x())) - 90.0);
 }
 

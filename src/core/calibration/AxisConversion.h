@@ -69,20 +69,20 @@ public:
     // linear axes, separate factors.
     static AxisConversion fromDifferences(QPointF origin, QPointF farX, QPointF farY, double xdiff, double ydiff);
 
-    QPointF origin() const { return origin_; }
-    QPointF farX() const { return farX_; }
-    QPointF farY() const { return farY_; }
-    const AxisValues& values(Axis axis) const { return axis == Axis::X ? x_ : y_; }
-    bool tiltCorrected() const { return tilt_; }
+    QPointF origin() const { return m_origin; }
+    QPointF farX() const { return m_farX; }
+    QPointF farY() const { return m_farY; }
+    const AxisValues& values(Axis axis) const { return axis == Axis::X ? m_x : m_y; }
+    bool tiltCorrected() const { return m_tilt; }
 
     // The same points with another setting: everything follows at once.
     AxisConversion withTiltCorrection(bool on) const;
     AxisConversion withValues(Axis axis, const AxisValues& values) const;
 
-    bool valid() const { return fault_ == Fault::None; }
-    Fault fault() const { return fault_; }
+    bool valid() const { return m_fault == Fault::None; }
+    Fault fault() const { return m_fault; }
     // The axis the fault belongs to: 1 X, 2 Y, 0 both or none.
-    int faultyAxis() const { return faultyAxis_; }
+    int faultyAxis() const { return m_faultyAxis; }
     // The fault in a German sentence for the message dialog; empty when valid.
     QString faultText() const;
 
@@ -110,7 +110,7 @@ public:
     // The factor a label shows for a linear axis read with separate factors:
     // position units per diagram unit, the exact quotient of today's
     // computation; 0 for a logarithmic axis, whose scale no factor describes.
-    double factor(Axis axis) const { return axis == Axis::X ? xfakt_ : yfakt_; }
+    double factor(Axis axis) const { return axis == Axis::X ? m_xfakt : m_yfakt; }
 
     // How far an axis through its calibration points leans, in degrees,
     // counterclockwise on the screen positive: the X axis against the
@@ -123,14 +123,14 @@ private:
     QPointF fractions(QPointF position) const;
     bool separateFactors() const;
 
-    QPointF origin_, farX_, farY_;
-    AxisValues x_, y_;
-    bool tilt_ = false;
-    Fault fault_ = Fault::NoDistance;
-    int faultyAxis_ = 0;
+    QPointF m_origin, m_farX, m_farY;
+    AxisValues m_x, m_y;
+    bool m_tilt = false;
+    Fault m_fault = Fault::NoDistance;
+    int m_faultyAxis = 0;
     // Separate factors: position units per diagram unit (linear axes), as the
     // factor labels show them; derived from the points and values by check().
-    double xfakt_ = 0.0, yfakt_ = 0.0;
+    double m_xfakt = 0.0, m_yfakt = 0.0;
 };
 
 // "X-Achse 1,0° geneigt": the lean of an axis, its size with one decimal and a
