@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSettings>
 #include <QTimer>
 
 #include <functional>
@@ -36,6 +37,12 @@ Forms::~Forms()
 
 Forms createForms()
 {
+    // The program keeps no settings, as its information page says: Qt's file
+    // dialog would remember its history, last folder and view in the user's
+    // ~/.config/QtProject.conf. Qt's settings of this user go to a folder that
+    // cannot be made, so they are neither read nor written.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/proc/kuvaro-keeps-no-settings"));
     Forms f;
     f.mainForm = std::make_unique<TMainForm>();
     TMainForm* main = f.mainForm.get();

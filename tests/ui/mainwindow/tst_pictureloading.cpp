@@ -288,6 +288,8 @@ private Q_SLOTS:
         QCOMPARE(form.CalibStep, 0);
         QVERIFY(form.Image1->Picture == form.Image2->Picture);
         QCOMPARE(form.Label4->text(), PromptOrigin);
+        // The first dialog is gone, and left no settings in the (test's own) home.
+        QVERIFY(!QFile::exists(QDir::homePath() + QStringLiteral("/.config/QtProject.conf")));
     }
 
     // Unsaved points are offered to the save dialog before a new picture replaces
