@@ -79,6 +79,7 @@ void FormDriver::load(const QImage& image, const QString& name)
     kuvaro::LoadedPicture loaded = kuvaro::loadPicture(kuvaro::PictureSource::clipboard(picture), form->FrameInner(),
                                                        form->Image1->devicePixelRatioF());
     loaded.name = name;
+    loaded.path = name;
     form->SetPicture(loaded);
 }
 

@@ -23,7 +23,8 @@ LoadedPicture loadPicture(const PictureSource& source, QSize frame, double ratio
         loaded.name = QStringLiteral("Zwischenablage");
     } else {
         loaded.picture = readPictureFile(source.path, request);
-        loaded.name = QFileInfo(source.path).absoluteFilePath();
+        loaded.path = QFileInfo(source.path).absoluteFilePath();
+        loaded.name = loaded.path;
     }
     if (loaded.picture.isNull())
         throw invalidPicture();

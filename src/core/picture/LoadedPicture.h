@@ -30,6 +30,8 @@ struct LoadedPicture
     StoredPicture picture;
     // The file's absolute path, or "Zwischenablage".
     QString name;
+    // The file's absolute path; empty for a picture without a file.
+    QString path;
     // The fit: view units per picture pixel, and the view's size at it.
     double scale = 0;
     QSize viewSize;

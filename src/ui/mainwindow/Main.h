@@ -233,6 +233,8 @@ private:
     void fitOuterSize();
 
     QString m_lastSavePath;
+    // The picture's file, for the name the save dialog proposes; empty for a pasted one.
+    QString m_picturePath;
     QSize m_outerSize;
     QSize m_appliedFrame{-1, -1};
 };

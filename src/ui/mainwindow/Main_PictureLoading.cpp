@@ -150,6 +150,7 @@ void TMainForm::SetPicture(const LoadedPicture& loaded)
     Image1->setPicture(loaded);
     Image2->setPicture(loaded.pristine());
     setWindowTitle(applicationTitle() + QStringLiteral(" - ") + loaded.name);
+    m_picturePath = loaded.path;
     DisplayScale = loaded.scale;
 
     // The full reset: the working bitmap is a fresh copy of the new pristine

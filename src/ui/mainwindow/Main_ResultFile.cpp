@@ -11,9 +11,9 @@ using namespace kuvaro;
 
 void TMainForm::ErgSpeichernSBtnClick()
 {
-    // The button counts a cancelled save as an answer to the question of saving.
-    if (SavePoints() == SaveOutcome::Cancelled)
-        PointsUnsaved = 0;
+    // A cancelled save changes nothing: points not saved stay unsaved, and
+    // closing still asks for them.
+    SavePoints();
 }
 
 TMainForm::SaveOutcome TMainForm::SavePoints()
@@ -35,9 +35,15 @@ TMainForm::SaveOutcome TMainForm::SavePoints()
     SaveDialog1->setWindowTitle(QStringLiteral("Speichern als"));
     SaveDialog1->setNameFilter(QStringLiteral("csv files (*.csv)"));
     SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
-    // The dialog proposes the file of the previous confirmed save of this run.
-    if (!m_lastSavePath.isEmpty())
+    // The dialog proposes the file of the previous confirmed save of this run,
+    // else one named after the picture, beside it.
+    if (!m_lastSavePath.isEmpty()) {
         SaveDialog1->selectFile(m_lastSavePath);
+    } else if (!m_picturePath.isEmpty()) {
+        const QFileInfo picture(m_picturePath);
+        SaveDialog1->setDirectory(picture.absolutePath());
+        SaveDialog1->selectFile(picture.absoluteDir().filePath(picture.completeBaseName() + QStringLiteral(".csv")));
+    }
 
     if (execFileDialog(SaveDialog1) != QDialog::Accepted)
         return SaveOutcome::Cancelled;

@@ -7,8 +7,11 @@
 #include "common/TestMain.h"
 #include "dialogs/Zeigenachricht.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 using namespace kuvaro;
@@ -152,14 +155,24 @@ private Q_SLOTS:
         QVERIFY(!form->isVisible());
     }
 
-    void cancelledSaveSilencesTheQuestionUntilTheNextCapture()
+    // A save cancelled in its dialog changes nothing: closing still asks.
+    // The dialog proposes the picture's name with ".csv", beside the picture.
+    void cancelledSaveKeepsTheQuestion()
     {
         capture(2);
-        d->dialogs.then(DialogScript::cancelFile());
+        QString proposed, proposedDir;
+        d->dialogs.then([&](QWidget* w) {
+            if (auto* f = qobject_cast<QFileDialog*>(w)) {
+                proposed = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                proposedDir = f->directory().absolutePath();
+            }
+            DialogScript::cancelFile()(w);
+        });
         QTest::mouseClick(form->ErgSpeichernSBtn, Qt::LeftButton);
         QCOMPARE(d->dialogs.takeSeen(), QStringList{SaveDialog});
-        QCOMPARE(form->PointsUnsaved, 0);
-        capture(1);
+        QCOMPARE(proposed, QStringLiteral("diagramm.csv"));
+        QCOMPARE(proposedDir, QDir(d->folder.path()).absolutePath());
+        QCOMPARE(form->PointsUnsaved, 1);
         d->dialogs.then(DialogScript::clickNein());
         clickBeenden();
         QCOMPARE(d->dialogs.seen, QStringList{SaveQuestion});

@@ -176,10 +176,12 @@ private Q_SLOTS:
     void cancelledDialog()
     {
         addRows(WorkedExample);
+        form->PointsUnsaved = 1;
         d->dialogs.then(DialogScript::cancelFile());
         click(form->ErgSpeichernSBtn);
         QCOMPARE(d->dialogs.seen, QStringList{SaveDialog});
-        QCOMPARE(form->PointsUnsaved, 0);
+        // Nothing changed: the points are still unsaved.
+        QCOMPARE(form->PointsUnsaved, 1);
         QCOMPARE(d->files(), QStringList());
     }
 
