@@ -56,7 +56,7 @@ TZeigeNachrichtForm::TZeigeNachrichtForm(int& answerCell, QWidget* parent)
 
 int TZeigeNachrichtForm::ShowMessageText(const QString& text) { return ShowMessageMode(text, ModeOk); }
 
-int TZeigeNachrichtForm::ShowMessageMode(const QString& text, int mode)
+int TZeigeNachrichtForm::ShowMessageMode(const QString& text, int mode, bool focusJa)
 {
     if (isVisible()) {
         m_answer = AnswerNone;
@@ -64,6 +64,7 @@ int TZeigeNachrichtForm::ShowMessageMode(const QString& text, int mode)
     }
     MessageMode = mode;
     MessageText = text;
+    m_focusJa = focusJa;
     exec();
     return m_answer;
 }
@@ -93,7 +94,7 @@ void TZeigeNachrichtForm::FormShow()
         const QRect area = screen->geometry();
         move(centredIn(QSize(l.clientWidth, l.clientHeight), area));
     }
-    NeinBtn->setFocus();
+    (m_focusJa && l.jaVisible ? JaBtn : NeinBtn)->setFocus();
     m_answer = AnswerNone;
 }
 

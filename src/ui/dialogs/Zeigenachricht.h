@@ -24,7 +24,9 @@ public:
     int MessageMode = kuvaro::ModeOk;
 
     int ShowMessageText(const QString& text);
-    int ShowMessageMode(const QString& text, int mode);
+    // A question shows with the focus on "Nein", unless focusJa: the question
+    // whether to save points, where Enter must not throw them away.
+    int ShowMessageMode(const QString& text, int mode, bool focusJa = false);
 
     void FormShow();
     void JaBtnClick();
@@ -36,4 +38,5 @@ protected:
 
 private:
     int& m_answer;
+    bool m_focusJa = false;
 };

@@ -15,8 +15,9 @@ bool TMainForm::OfferToSavePoints()
 {
     if (PointRowCount() == 0 || PointsUnsaved != 1)
         return true;
+    // The focus on "Ja": Enter saves rather than throws the points away.
     const int answer = ZeigeNachrichtForm->ShowMessageMode(
-        QStringLiteral("Sollen die digitalisierten Punkte gespeichert werden ?"), ModeJaNein);
+        QStringLiteral("Sollen die digitalisierten Punkte gespeichert werden ?"), ModeJaNein, true);
     if (answer == AnswerNein)
         return true;
     // "Ja" goes on only once the points are in a file; a question closed without an answer keeps everything.

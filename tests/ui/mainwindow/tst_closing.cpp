@@ -101,10 +101,21 @@ private Q_SLOTS:
         QCOMPARE(form->PointsUnsaved, 1);
     }
 
+    // "Ja", clicked or taken with Enter (the question's focus is on it), then
+    // the save dialog cancelled: the points stay.
+    void jaThenCancelKeepsThePoints_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("Ja clicked") << false;
+        QTest::newRow("Enter") << true;
+    }
+
     void jaThenCancelKeepsThePoints()
     {
+        QFETCH(bool, enter);
         capture(2);
-        d->dialogs.then(DialogScript::clickJa()).then(DialogScript::cancelFile());
+        const DialogScript::Step pressEnter = [](QWidget* w) { QTest::keyClick(w->focusWidget(), Qt::Key_Return); };
+        d->dialogs.then(enter ? pressEnter : DialogScript::clickJa()).then(DialogScript::cancelFile());
         clickBeenden();
         QCOMPARE(d->dialogs.seen, (QStringList{SaveQuestion, SaveDialog}));
         QVERIFY(form->isVisible());
