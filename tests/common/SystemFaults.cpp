@@ -1,6 +1,7 @@
 #include "common/SystemFaults.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
@@ -39,7 +40,7 @@ template<typename Ours>
 bool failNow(FaultyCall call, Ours ours)
 {
     std::lock_guard lock(guard);
-    if (current.call != call || !ours())
+    if (!current.calls.contains(call) || !ours())
         return false;
     if (current.succeed > 0) {
         --current.succeed;
@@ -71,6 +72,20 @@ using kuvaro::test::FaultyCall;
 using kuvaro::test::failNow;
 
 extern "C" {
+
+int open(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if ((flags & O_CREAT) && failNow(FaultyCall::Create, [&] { return kuvaro::test::inFolder(path); }))
+        return -1;
+    return int(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
 
 int rename(const char* from, const char* to) noexcept
 {

@@ -7,7 +7,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,16 +114,79 @@ int openBeside(const QByteArray& target, QByteArray& name)
     return -1;
 }
 
+// The file a path names, links followed, also a link to a file that does not
+// exist yet: writing makes that file, and the link stays.
+QByteArray followLinks(const QString& path)
+{
+    QByteArray target = QFile::encodeName(path);
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (::lstat(target.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return target;
+        if (links == 40)
+            cannotCreate(path, ELOOP);
+        QByteArray to(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(target.constData(), to.data(), size_t(to.size()));
+        if (n < 0 || n >= to.size())
+            cannotCreate(path, n < 0 ? errno : ENAMETOOLONG);
+        to.truncate(n);
+        if (!to.startsWith('/'))
+            to.prepend(target.left(target.lastIndexOf('/') + 1));
+        target = to;
+    }
+}
+
+// The new contents written over the file itself, for a folder that takes no
+// new file while the file may be written. Not all or nothing as a replacement
+// is: the earlier contents are kept and written back should the new ones fail
+// on the way, which leaves the file as it was unless writing back fails too.
+void writeInPlace(const QString& path, const QByteArray& target, const QByteArray& bytes)
+{
+    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        cannotCreate(path, errno);
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    QByteArray before;
+    for (char piece[65536];;) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            cannotCreate(path, errno);
+        if (n == 0)
+            break;
+        before.append(piece, n);
+    }
+    // 0, or the errno of the step that failed.
+    const auto put = [fd](const QByteArray& b) {
+        for (qsizetype done = 0; done < b.size();) {
+            const ssize_t n = ::pwrite(fd, b.constData() + done, size_t(b.size() - done), off_t(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : ENOSPC;
+            done += n;
+        }
+        if (::ftruncate(fd, off_t(b.size())) != 0 || ::fsync(fd) != 0)
+            return errno;
+        return 0;
+    };
+    if (const int reason = put(bytes)) {
+        (void)put(before);
+        cannotCreate(path, reason);
+    }
+}
+
 } // namespace
 
 void writeResultFile(const QString& path, const QByteArray& bytes)
 {
     // A link is followed: the file it points to is replaced, the link stays.
-    QByteArray target = QFile::encodeName(path);
-    if (char* resolved = ::realpath(target.constData(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-    }
+    const QByteArray target = followLinks(path);
     struct stat existing;
     const bool exists = ::stat(target.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
@@ -138,6 +201,8 @@ void writeResultFile(const QString& path, const QByteArray& bytes)
     if (temp.fd < 0) {
         const int reason = errno;
         temp.name.clear(); // nothing was created
+        if (exists && (reason == EACCES || reason == EPERM))
+            return writeInPlace(path, target, bytes);
         cannotCreate(path, reason);
     }
     // The replacement keeps the access rights of the file it replaces, and its

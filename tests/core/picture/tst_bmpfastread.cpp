@@ -174,7 +174,7 @@ private Q_SLOTS:
         for (int left : {0, 3}) {
             // The picture's memory file runs out of room, as it does when the
             // system's memory is used up while a picture is read.
-            setSystemFault({.call = FaultyCall::Pwrite, .error = ENOMEM, .folder = {}, .succeed = left});
+            setSystemFault({.calls = {FaultyCall::Pwrite}, .error = ENOMEM, .folder = {}, .succeed = left});
             const Outcome o = readWith(true, path, PictureMemoryKind::CopyOnWrite);
             setSystemFault({});
             QVERIFY(o.picture.isNull());

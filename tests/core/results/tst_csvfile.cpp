@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "base/SystemError.h"
 #include "common/CoreTestMain.h"
+#include "common/SystemFaults.h"
 #include "results/CsvFile.h"
 #include "core/results/ResultSamples.h"
 
@@ -244,6 +245,51 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(link).symLinkTarget(), file);
         QCOMPARE(readAll(file), WorkedExampleBytes);
         QCOMPARE(entries(m_dir->path()), (QStringList{QStringLiteral("messung.csv"), QStringLiteral("ziel.csv")}));
+    }
+
+    // A link to a file not yet there: the file is made where the link points.
+    void danglingLinkIsFollowed()
+    {
+        const QString file = path(QStringLiteral("ziel.csv"));
+        const QString link = path(QStringLiteral("messung.csv"));
+        QVERIFY(QFile::link(QStringLiteral("ziel.csv"), link));
+        writeResultFile(link, WorkedExampleBytes);
+        QCOMPARE(QFileInfo(link).symLinkTarget(), file);
+        QCOMPARE(readAll(file), WorkedExampleBytes);
+    }
+
+    // A folder that takes no new file (the user may not write it) while the
+    // earlier file may be written: the file is written in place; should that
+    // fail on the way, its earlier contents are written back.
+    void inPlaceWhereTheFolderTakesNoNewFile_data()
+    {
+        QTest::addColumn<bool>("failOnTheWay");
+        QTest::newRow("written") << false;
+        QTest::newRow("flush to the disk fails") << true;
+    }
+
+    void inPlaceWhereTheFolderTakesNoNewFile()
+    {
+        QFETCH(bool, failOnTheWay);
+        const QString file = path(QStringLiteral("messung.csv"));
+        QVERIFY(writeBytes(file, largePayload()));
+        QList<FaultyCall> calls{FaultyCall::Create};
+        if (failOnTheWay)
+            calls.append(FaultyCall::Fsync);
+        setSystemFault({.calls = calls, .error = failOnTheWay ? EIO : EACCES,
+                        .folder = QFile::encodeName(m_dir->path()), .succeed = 0});
+        const QString failure = writeFailure(file, WorkedExampleBytes);
+        const int hits = systemFaultHits();
+        setSystemFault({});
+        QVERIFY(hits > 0);
+        QCOMPARE(entries(m_dir->path()), QStringList{QStringLiteral("messung.csv")});
+        if (failOnTheWay) {
+            QCOMPARE(failure, QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2").arg(file, germanReason(EIO)));
+            QCOMPARE(readAll(file), largePayload());
+        } else {
+            QCOMPARE(failure, QStringLiteral("(none)"));
+            QCOMPARE(readAll(file), WorkedExampleBytes);
+        }
     }
 
     void failuresThatCannotCreate_data()

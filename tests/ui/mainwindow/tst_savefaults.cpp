@@ -74,7 +74,7 @@ private Q_SLOTS:
         }
         const QStringList before = entries();
 
-        setSystemFault({.call = call, .error = error, .folder = QFile::encodeName(d->folder.path()), .succeed = 0});
+        setSystemFault({.calls = {call}, .error = error, .folder = QFile::encodeName(d->folder.path()), .succeed = 0});
         d->dialogs.then(DialogScript::typeFileName(path)).then(DialogScript::okMessageBox());
         QTest::mouseClick(form->ErgSpeichernSBtn, Qt::LeftButton);
         const int hits = systemFaultHits();
