@@ -12,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KUVARO_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${1:-60}"
-targets=(bmpreader calibration results)
+targets=(bmpreader filecomplete calibration results)
 "$root/tools/deps.sh"
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"

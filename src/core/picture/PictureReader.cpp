@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "picture/BmpReader.h"
+#include "picture/FileComplete.h"
 #include "picture/MemoryBudget.h"
 #include "picture/PictureStorage.h"
 
@@ -9,10 +10,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
 #include <unistd.h>
 
 namespace kuvaro {
@@ -43,47 +42,6 @@ QByteArray formatOfBytes(const QByteArray& bytes)
     if (format == "tif")
         format = "tiff";
     return openedFormat(format) ? format : QByteArray();
-}
-
-// Some decoders give a picture with grey or missing rows for a file that ends
-// too early and report success; these checks look for the end that a whole
-// file of the format has.
-bool pngComplete(const QByteArray& b)
-{
-    qsizetype at = 8;
-    while (at + 12 <= b.size()) {
-        const quint32 length = qFromBigEndian<quint32>(b.constData() + at);
-        if (length > quint32(b.size()))
-            return false;
-        const qsizetype end = at + 12 + qsizetype(length);
-        if (end > b.size())
-            return false;
-        if (std::memcmp(b.constData() + at + 4, "IEND", 4) == 0)
-            return true;
-        at = end;
-    }
-    return false;
-}
-
-bool jpegComplete(const QByteArray& b)
-{
-    // The end marker cannot occur inside coded data (a 0xFF there is followed by 0x00 or a restart marker);
-    // some writers put a few bytes behind it.
-    const qsizetype from = std::max<qsizetype>(2, b.size() - 1024);
-    for (qsizetype i = b.size() - 2; i >= from; --i) {
-        if (uchar(b[i]) == 0xFF && uchar(b[i + 1]) == 0xD9)
-            return true;
-    }
-    return false;
-}
-
-bool gifComplete(const QByteArray& b)
-{
-    // The trailer byte, possibly followed by padding.
-    qsizetype end = b.size();
-    while (end > 0 && b[end - 1] == '\0')
-        --end;
-    return end > 0 && b[end - 1] == 0x3B;
 }
 
 bool complete(const QByteArray& format, const QByteArray& bytes)

@@ -7,6 +7,7 @@
 #include "common/Pictures.h"
 #include "base/Errors.h"
 #include "core/picture/BmpCorpus.h"
+#include "picture/FileComplete.h"
 #include "picture/PictureReader.h"
 
 #include <QBuffer>
@@ -145,6 +146,42 @@ private Q_SLOTS:
         const QString path = write(QStringLiteral("werte.png"), bytes);
         verifyRefused(path);
         QVERIFY(pictureFormatOf(path).isEmpty());
+    }
+
+    // A file cut anywhere before its end is incomplete, in a GIF also right
+    // after a byte 0x3B inside its data; what is appended behind a whole file
+    // (cameras and editors do) does not matter, also beyond the last kilobyte.
+    void completeness_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("format");
+        QFile gif(QFINDTESTDATA("files/diagramm.gif"));
+        QVERIFY(gif.open(QIODevice::ReadOnly));
+        const QImage pattern = patternPicture(QSize(60, 40));
+        QTest::newRow("GIF") << gif.readAll() << QByteArray("gif");
+        QTest::newRow("GIF, two frames") << AnimatedGif << QByteArray("gif");
+        QTest::newRow("PNG") << encoded(pattern, "png") << QByteArray("png");
+        QTest::newRow("JPEG") << encoded(pattern, "jpeg", 90) << QByteArray("jpeg");
+        QByteArray progressive;
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        QVERIFY(writer.write(pattern));
+        QTest::newRow("JPEG, progressive") << progressive << QByteArray("jpeg");
+    }
+
+    void completeness()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, format);
+        const auto complete = format == "gif" ? gifComplete : format == "png" ? pngComplete : jpegComplete;
+        QVERIFY(complete(bytes));
+        for (qsizetype n = 0; n < bytes.size(); ++n)
+            QVERIFY2(!complete(bytes.left(n)), qPrintable(QStringLiteral("cut after %1 bytes").arg(n)));
+        const QByteArray appended = bytes + QByteArray(3000, '\x3B');
+        QVERIFY(complete(appended));
+        QVERIFY(!readPictureFile(write(QStringLiteral("angehaengt"), appended), {.availableMemory = Plenty}).isNull());
     }
 
     // Another program cuts the file short while it is read: an ordinary

@@ -1,0 +1,103 @@
+#include "picture/FileComplete.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace kuvaro {
+
+bool pngComplete(const QByteArray& b)
+{
+    qsizetype at = 8;
+    while (at + 12 <= b.size()) {
+        const quint32 length = qFromBigEndian<quint32>(b.constData() + at);
+        if (length > quint32(b.size()))
+            return false;
+        const qsizetype end = at + 12 + qsizetype(length);
+        if (end > b.size())
+            return false;
+        if (std::memcmp(b.constData() + at + 4, "IEND", 4) == 0)
+            return true;
+        at = end;
+    }
+    return false;
+}
+
+bool jpegComplete(const QByteArray& bytes)
+{
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n < 4 || b[0] != 0xFF || b[1] != 0xD8)
+        return false;
+    qsizetype at = 2;
+    while (at + 1 < n) {
+        if (b[at] != 0xFF)
+            return false;
+        const uchar marker = b[at + 1];
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        at += 2;
+        // Markers without a segment: restarts, and the temporary marker.
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue;
+        if (at + 2 > n)
+            return false;
+        const qsizetype length = qFromBigEndian<quint16>(b + at);
+        if (length < 2 || at + length > n)
+            return false;
+        at += length;
+        if (marker != 0xDA)
+            continue;
+        // The coded data of a scan runs to the next marker: a 0xFF in it is
+        // followed by 0x00 (a stuffed byte) or a restart marker.
+        while (at + 1 < n && !(b[at] == 0xFF && b[at + 1] != 0x00 && (b[at + 1] < 0xD0 || b[at + 1] > 0xD7)))
+            ++at;
+    }
+    return false;
+}
+
+bool gifComplete(const QByteArray& bytes)
+{
+    const auto* b = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n < 13 || (std::memcmp(b, "GIF87a", 6) != 0 && std::memcmp(b, "GIF89a", 6) != 0))
+        return false;
+    const auto colourTable = [](uchar flags) { return flags & 0x80 ? 3 * (qsizetype(2) << (flags & 7)) : 0; };
+    qsizetype at = 13 + colourTable(b[10]);
+    // Data sub-blocks: a length byte, that many bytes, until a length of 0.
+    const auto skipSubBlocks = [&] {
+        while (at < n && b[at] != 0)
+            at += 1 + b[at];
+        if (at >= n)
+            return false;
+        ++at;
+        return true;
+    };
+    while (at < n) {
+        switch (b[at]) {
+        case 0x3B: // the trailer
+            return true;
+        case 0x21: // an extension: its label, then its sub-blocks
+            at += 2;
+            if (!skipSubBlocks())
+                return false;
+            break;
+        case 0x2C: // an image: its descriptor, colour table, code size, sub-blocks
+            if (at + 10 > n)
+                return false;
+            at += 10 + colourTable(b[at + 9]) + 1;
+            if (!skipSubBlocks())
+                return false;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace kuvaro
