@@ -1,6 +1,7 @@
 #include "picture/BmpReader.h"
 
 #include "base/Errors.h"
+#include "base/SystemError.h"
 #include "picture/BmpFastRead.h"
 #include "picture/MemoryBudget.h"
 #include "picture/PictureStorage.h"
@@ -12,7 +13,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kuvaro {
 
@@ -445,11 +450,40 @@ StoredPicture decode(QFile& file, const Layout& l, qint64 fileSize, const ReadRe
 
 } // namespace
 
+void openPictureFile(QFile& file, const QString& path)
+{
+    const auto refuse = [&](int reason) {
+        throw KuvaroError(
+            QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(path, germanReason(reason)));
+    };
+    // Without waiting: opening a FIFO would wait for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        refuse(errno);
+    struct stat st;
+    const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (statError != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (statError != 0)
+            refuse(statError);
+        if (S_ISDIR(st.st_mode))
+            refuse(EISDIR);
+        throw KuvaroError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: "
+                                         "sie ist keine gewöhnliche Datei, sondern ein Gerät oder eine Pipe")
+                              .arg(path));
+    }
+    // Reading itself waits for the data, as for any file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        refuse(EIO);
+    }
+}
+
 StoredPicture readBmpFile(const QString& path, const ReadRequest& request)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw KuvaroError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden").arg(path));
+    QFile file;
+    openPictureFile(file, path);
     return readBmpFile(file, request);
 }
 

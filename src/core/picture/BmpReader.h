@@ -20,6 +20,11 @@ class QFile;
 namespace kuvaro {
 
 StoredPicture readBmpFile(const QString& path, const ReadRequest& request = {});
+
+// Opens `file` on `path` for reading, when it is a regular file: a FIFO or a
+// device is refused without waiting (reading one would block). Throws
+// KuvaroError naming the file, with the system's reason in German.
+void openPictureFile(QFile& file, const QString& path);
 // The same from a file already open for reading, from its start.
 StoredPicture readBmpFile(QFile& file, const ReadRequest& request);
 

@@ -116,9 +116,8 @@ QByteArray pictureFormatOf(const QString& path)
 
 StoredPicture readPictureFile(const QString& path, const ReadRequest& request)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw KuvaroError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden").arg(path));
+    QFile file;
+    openPictureFile(file, path);
     // The head is read past Qt's buffer of the file: what is read from here
     // on is what the file holds at that moment, also when it is cut meanwhile.
     QByteArray head(64, '\0');

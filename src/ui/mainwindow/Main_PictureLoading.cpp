@@ -53,8 +53,9 @@ void TMainForm::DateiOeffnenSBnClick()
     const QStringList chosen = OpenDialog1->selectedFiles();
     if (chosen.isEmpty())
         return;
+    // A FIFO or a device goes on too, to be refused with a message.
     const QString path = chosen.first();
-    if (!QFileInfo(path).isFile())
+    if (QFileInfo(path).isDir())
         return;
     OpenPictureFile(path);
 }
@@ -119,7 +120,12 @@ static QString droppedPicture(const QMimeData* data)
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
         return {};
     const QString path = data->urls().first().toLocalFile();
-    return QFileInfo(path).isFile() && !pictureFormatOf(path).isEmpty() ? path : QString();
+    const QFileInfo info(path);
+    // A FIFO or a device is taken too, to be refused with a message: its
+    // content cannot be looked at without reading it, which would block.
+    if (info.exists() && !info.isDir() && !info.isFile())
+        return path;
+    return info.isFile() && !pictureFormatOf(path).isEmpty() ? path : QString();
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)

@@ -4,6 +4,7 @@
 // the right message.
 
 #include "base/Errors.h"
+#include "base/SystemError.h"
 #include "common/Pictures.h"
 #include "common/CoreTestMain.h"
 #include "core/picture/BmpCorpus.h"
@@ -16,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace kuvaro;
 using namespace kuvaro::test;
@@ -422,10 +425,31 @@ private Q_SLOTS:
         QTEST(readFailure(path), "message");
     }
 
-    void missingFile()
+    // What cannot be opened says why, and a FIFO or a device is refused at
+    // once instead of read (reading a FIFO would wait for a writer).
+    void unopenable_data()
     {
-        const QString path = m_dir.filePath(QStringLiteral("nicht-da.bmp"));
-        QCOMPARE(readFailure(path), QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden").arg(path));
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("missing") << germanReason(ENOENT);
+        QTest::newRow("folder") << QStringLiteral("folder") << germanReason(EISDIR);
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("sie ist keine gewöhnliche Datei, sondern ein Gerät oder eine Pipe");
+        QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("sie ist keine gewöhnliche Datei, sondern ein Gerät oder eine Pipe");
+    }
+
+    void unopenable()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString path = m_dir.filePath(QStringLiteral("nicht-da.bmp"));
+        if (kind == QLatin1String("folder"))
+            path = m_dir.path();
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (kind == QLatin1String("device"))
+            path = QStringLiteral("/dev/zero");
+        QCOMPARE(readFailure(path), QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(path, reason));
+        QFile::remove(path);
     }
 
     // The largest picture Qt's reader takes opens, in any shape.

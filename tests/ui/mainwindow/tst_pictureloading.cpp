@@ -22,6 +22,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
+
+#include <sys/stat.h>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -31,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 using namespace kuvaro;
 using namespace kuvaro::test;
@@ -423,6 +427,42 @@ private Q_SLOTS:
         QCOMPARE(d.dialogs.seen, QStringList());
         QCOMPARE(form.windowTitle(), opens ? QStringLiteral("  Kuvaro  26.01  - ") + png : QStringLiteral("  Kuvaro  26.01 "));
         QCOMPARE(form.PictureEmpty(), !opens);
+    }
+
+    // A FIFO, chosen in the dialog or dropped, is refused with a message at
+    // once; reading it would wait for a writer.
+    void fifoIsRefused_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("chosen") << false;
+        QTest::newRow("dropped") << true;
+    }
+
+    void fifoIsRefused()
+    {
+        QFETCH(bool, dropped);
+        FormDriver d;
+        const QString fifo = d.folder.filePath(QStringLiteral("rohr.bmp"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString message = QStringLiteral("error: Die Datei \"%1\" kann nicht geöffnet werden: sie ist keine "
+                                               "gewöhnliche Datei, sondern ein Gerät oder eine Pipe.")
+                                    .arg(fifo);
+        if (dropped) {
+            d.dialogs.then(DialogScript::okMessageBox());
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(fifo)});
+            QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(d.form, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(d.form, &drop);
+            QCOMPARE(d.dialogs.seen, QStringList{message});
+        } else {
+            d.dialogs.then(DialogScript::typeFileName(fifo)).then(DialogScript::okMessageBox());
+            QTest::mouseClick(d.form->DateiOeffnenSBn, Qt::LeftButton);
+            QCOMPARE(d.dialogs.seen, (QStringList{OpenDialog, message}));
+        }
+        QVERIFY(d.form->PictureEmpty());
     }
 
     void cancelKeepsEverything()
