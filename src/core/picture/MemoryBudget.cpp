@@ -27,6 +27,8 @@ qint64 openedPictureBytes(QSize size, int bitsPerPixel)
         bytes += (w + 31) / 32 * 4 * h;
     else if (bitsPerPixel <= 8)
         bytes += (w + 3) / 4 * 4 * h;
+    else if (bitsPerPixel > 32)
+        bytes += w * h * (bitsPerPixel / 8);
     return bytes;
 }
 

@@ -18,8 +18,9 @@ inline constexpr qint64 MaxPicturePixels = qint64(16384) * 16384;
 inline constexpr int MaxPictureWidth = (INT_MAX - 31) / 32;
 
 // The memory an opened picture takes at most: the pristine and the working
-// bitmap at 4 bytes a pixel, the decoded file picture when it is not 32-bit,
-// and room for the display copy.
+// bitmap at 4 bytes a pixel, the decoded file picture when it has another
+// depth (16 bits a channel decode at 64 bits a pixel), and room for the
+// display copy.
 qint64 openedPictureBytes(QSize size, int bitsPerPixel);
 
 // The memory this machine can still give, or -1 when it cannot tell.

@@ -56,6 +56,82 @@ bool complete(const QByteArray& format, const QByteArray& bytes)
     return true;
 }
 
+// Refuses a picture too large to be opened, from what its header says: its
+// size, the bits a pixel takes when decoded, and `heldBytes` held besides.
+void refuseBySize(QImageReader& reader, qint64 heldBytes, qint64 available)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return; // the decoder finds out
+    const QImage::Format decoded = reader.imageFormat();
+    const int bits = decoded == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(decoded).bitsPerPixel();
+    const QString refusal = pictureSizeRefusal(size, bits, available < 0 ? -1 : std::max<qint64>(0, available - heldBytes));
+    if (!refusal.isEmpty())
+        throw KuvaroError(refusal);
+}
+
+// The bytes of an encoded picture as the device Qt's decoders read: it reports
+// the decoding's progress, after `base` bytes of reading, and fails every
+// read once the report says to stop, so that the decoder gives up.
+class DecodeDevice : public QBuffer
+{
+public:
+    DecodeDevice(const QByteArray& bytes, const ReadProgress& progress, qint64 base)
+        : m_progress(progress), m_base(base)
+    {
+        setData(bytes);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool cancelled() const { return m_cancelled; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_cancelled)
+            return -1;
+        if (m_progress && pos() >= m_nextReport) {
+            m_nextReport = pos() + (qint64(1) << 20);
+            if (!m_progress(m_base + pos(), m_base + size())) {
+                m_cancelled = true;
+                return -1;
+            }
+        }
+        return QBuffer::readData(data, maxSize);
+    }
+
+private:
+    ReadProgress m_progress;
+    qint64 m_base = 0;
+    qint64 m_nextReport = 0;
+    bool m_cancelled = false;
+};
+
+// Decodes a whole encoded picture of a format other than BMP's own reader's;
+// `base` bytes of reading came before, for the progress.
+StoredPicture decodePicture(const QByteArray& bytes, const QByteArray& format, const ReadRequest& request, qint64 base)
+{
+    if (!complete(format, bytes))
+        refuseInvalid();
+    DecodeDevice device(bytes, request.progress, base);
+    QImageReader reader(&device, format);
+    reader.setDecideFormatFromContent(false);
+    // Photographs and scans stand as the camera or scanner meant them.
+    reader.setAutoTransform(true);
+    refuseBySize(reader, bytes.size(), *request.availableMemory);
+    // The budget above, which counts what decoding needs, stands for Qt's
+    // own allocation limit: a picture it lets through must not be refused as
+    // broken (a 16-bit PNG decodes at 8 bytes a pixel).
+    QImageReader::setAllocationLimit(0);
+    QImage image;
+    const bool read = reader.read(&image);
+    if (device.cancelled())
+        throw ReadCancelled();
+    if (!read || image.isNull())
+        refuseInvalid();
+    // Animated pictures: the first frame, as read above.
+    return pictureFromImage(image, request);
+}
+
 QByteArray readWhole(QFile& file, const ReadProgress& progress)
 {
     const qint64 size = file.size();
@@ -128,36 +204,31 @@ StoredPicture readPictureFile(const QString& path, const ReadRequest& request)
     if (format.isEmpty())
         refuseInvalid();
 
-    const ReadProgress& progress = request.progress;
-    const qint64 availableMemory = memoryFor(request);
-    const QByteArray bytes = readWhole(file, progress);
-    if (!complete(format, bytes))
-        refuseInvalid();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    // Photographs and scans stand as the camera or scanner meant them.
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        const QString refusal = pictureSizeRefusal(size, 32, availableMemory);
-        if (!refusal.isEmpty())
-            throw KuvaroError(refusal);
+    // The picture's size and the memory it needs, decoded and held, and the
+    // file's bytes on top, are weighed from its header before the file is
+    // read whole: a huge file or picture is refused without reading it.
+    ReadRequest decode = request;
+    decode.availableMemory = memoryFor(request);
+    {
+        QImageReader header(&file, format);
+        header.setDecideFormatFromContent(false);
+        header.setAutoTransform(true);
+        refuseBySize(header, file.size(), *decode.availableMemory);
     }
-    // The size check above stands for Qt's own allocation limit.
-    if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < 1024)
-        QImageReader::setAllocationLimit(1024);
-    if (progress && !progress(bytes.size(), bytes.size() * 2))
-        throw ReadCancelled();
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (!file.seek(0))
         refuseInvalid();
-    // Animated pictures: the first frame, as read above.
-    ReadRequest convert = request;
-    convert.availableMemory = availableMemory;
-    return pictureFromImage(image, convert);
+    const QByteArray bytes = readWhole(file, request.progress);
+    return decodePicture(bytes, format, decode, bytes.size());
+}
+
+StoredPicture readPictureBytes(const QByteArray& bytes, const ReadRequest& request)
+{
+    const QByteArray format = formatOfBytes(bytes.left(64));
+    if (format.isEmpty())
+        refuseInvalid();
+    ReadRequest decode = request;
+    decode.availableMemory = memoryFor(request);
+    return decodePicture(bytes, format, decode, 0);
 }
 
 } // namespace kuvaro

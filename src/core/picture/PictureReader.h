@@ -17,6 +17,10 @@ namespace kuvaro {
 
 StoredPicture readPictureFile(const QString& path, const ReadRequest& request = {});
 
+// An encoded picture that exists only in memory (the clipboard's PNG), read
+// as the same file would be, with the same limits and messages.
+StoredPicture readPictureBytes(const QByteArray& bytes, const ReadRequest& request = {});
+
 // A picture that exists only in memory, with the same limits as a file's.
 StoredPicture pictureFromImage(const QImage& image, const ReadRequest& request = {});
 

@@ -433,8 +433,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QStringLiteral("missing") << germanReason(ENOENT);
         QTest::newRow("folder") << QStringLiteral("folder") << germanReason(EISDIR);
-        QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("sie ist keine gewöhnliche Datei, sondern ein Gerät oder eine Pipe");
-        QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("sie ist keine gewöhnliche Datei, sondern ein Gerät oder eine Pipe");
+        const QString notAFile = QStringLiteral("sie ist keine gewöhnliche Datei, sondern ein Gerät oder eine Pipe");
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << notAFile;
+        QTest::newRow("device") << QStringLiteral("device") << notAFile;
     }
 
     void unopenable()
@@ -448,8 +449,10 @@ private Q_SLOTS:
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         if (kind == QLatin1String("device"))
             path = QStringLiteral("/dev/zero");
-        QCOMPARE(readFailure(path), QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(path, reason));
-        QFile::remove(path);
+        const QString failure = readFailure(path);
+        if (kind == QLatin1String("fifo"))
+            QFile::remove(path);
+        QCOMPARE(failure, QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2").arg(path, reason));
     }
 
     // The largest picture Qt's reader takes opens, in any shape.
