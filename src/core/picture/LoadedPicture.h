@@ -13,16 +13,21 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 namespace kuvaro {
 
-// Where a picture comes from: a file, or an image without one (the clipboard).
+// Where a picture comes from: a file, or the clipboard (an encoded picture, or
+// an image already decoded).
 struct PictureSource
 {
     QString path;
+    QByteArray encoded;
     QImage image;
 
-    static PictureSource file(const QString& path) { return {path, {}}; }
-    static PictureSource clipboard(const QImage& image) { return {{}, image}; }
+    static PictureSource file(const QString& path) { return {path, {}, {}}; }
+    static PictureSource clipboard(const QByteArray& encoded) { return {{}, encoded, {}}; }
+    static PictureSource clipboard(const QImage& image) { return {{}, {}, image}; }
 };
 
 struct LoadedPicture
@@ -47,5 +52,32 @@ struct LoadedPicture
 // screen of `ratio` device pixels per view unit. Throws KuvaroError with the
 // program's German texts, or ReadCancelled; nothing is half loaded.
 LoadedPicture loadPicture(const PictureSource& source, QSize frame, double ratio, const ReadProgress& progress = {});
+
+// loadPicture() on the loader thread (picture/Worker.h), started at once: the
+// window's thread goes on, shows the progress and may cancel.
+class PictureLoad
+{
+public:
+    PictureLoad(const PictureSource& source, QSize frame, double ratio);
+    // Cancels a load not yet done, without waiting for it.
+    ~PictureLoad();
+    PictureLoad(const PictureLoad&) = delete;
+    PictureLoad& operator=(const PictureLoad&) = delete;
+
+    bool done() const;
+    // How far it got, in thousandths.
+    int permille() const;
+    // The reading stops at its next report of progress and ends in ReadCancelled.
+    void cancel();
+    // Waits until it is done.
+    void wait() const;
+    // The loaded picture, once done(); throws what the load threw
+    // (KuvaroError, ReadCancelled).
+    LoadedPicture take();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
 
 } // namespace kuvaro

@@ -89,8 +89,9 @@ protected:
     {
         if (m_cancelled)
             return -1;
-        if (m_progress && pos() >= m_nextReport) {
-            m_nextReport = pos() + (qint64(1) << 20);
+        // At every read: a highly compressed picture reads few bytes for
+        // much decoding, and a cancel must be answered at once.
+        if (m_progress) {
             if (!m_progress(m_base + pos(), m_base + size())) {
                 m_cancelled = true;
                 return -1;
@@ -102,7 +103,6 @@ protected:
 private:
     ReadProgress m_progress;
     qint64 m_base = 0;
-    qint64 m_nextReport = 0;
     bool m_cancelled = false;
 };
 
@@ -173,7 +173,10 @@ StoredPicture pictureFromImage(const QImage& image, const ReadRequest& request)
         pixels.fill(Qt::white);
         QPainter painter(&pixels);
         painter.drawImage(0, 0, image);
-    } else if (!copyConverted(storage, image)) {
+    } else if (!copyConverted(storage, image,
+                              // The conversion is the end of reading: it only asks whether to stop.
+                              request.progress ? [&](qint64, qint64) { return request.progress(1, 1); }
+                                               : ReadProgress())) {
         throw outOfMemory();
     }
     StoredPicture done = storage.finish();

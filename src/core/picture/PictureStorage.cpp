@@ -333,12 +333,14 @@ StoredPicture PictureStorage::finish()
     return done;
 }
 
-bool copyConverted(PictureStorage& storage, const QImage& decoded)
+bool copyConverted(PictureStorage& storage, const QImage& decoded, const ReadProgress& progress)
 {
     const int w = decoded.width();
     const int band = storage.batchLines();
     const bool direct = decoded.format() == QImage::Format_RGB32 && decoded.bytesPerLine() == qsizetype(w) * 4;
     for (int y = 0; y < decoded.height(); y += band) {
+        if (progress && !progress(y, decoded.height()))
+            throw ReadCancelled();
         const int n = std::min(band, decoded.height() - y);
         const QImage band = direct ? QImage() : decoded.copy(0, y, w, n).convertToFormat(QImage::Format_RGB32);
         if (!direct && band.isNull())

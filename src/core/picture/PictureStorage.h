@@ -94,7 +94,8 @@ private:
 
 // Copies a decoded picture of any format and the same size into the 32-bit
 // pixels, a band of lines at a time so the conversion needs little extra
-// memory; false when even that memory cannot be had.
-bool copyConverted(PictureStorage& storage, const QImage& decoded);
+// memory; false when even that memory cannot be had. Asks `progress` (lines
+// done of all) before each band and ends in ReadCancelled when it says stop.
+bool copyConverted(PictureStorage& storage, const QImage& decoded, const ReadProgress& progress = {});
 
 } // namespace kuvaro

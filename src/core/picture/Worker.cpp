@@ -62,4 +62,8 @@ Q_GLOBAL_STATIC(SerialWorker, theMemoryWorker)
 
 SerialWorker* memoryWorker() { return theMemoryWorker(); }
 
+Q_GLOBAL_STATIC(SerialWorker, theLoadWorker)
+
+SerialWorker* loadWorker() { return theLoadWorker(); }
+
 } // namespace kuvaro

@@ -1,7 +1,7 @@
 #pragma once
 // The program's only threads besides the window's own: each SerialWorker is
 // one thread that runs the jobs given to it one after the other, in the order
-// they were given. Two kinds exist:
+// they were given. Three kinds exist:
 //
 // - The memory worker (memoryWorker()), for the whole run: giving the pages
 //   of a replaced picture back to the system, and mapping the pages of a new
@@ -12,6 +12,13 @@
 //   that read: it writes batches of lines into the picture's memory file from
 //   buffers the reader filled. The reader does not touch a buffer again until
 //   the job that writes it is done (waitFor()).
+// - The loader (loadWorker()), for the whole run: it reads and decodes one
+//   picture at a time (PictureLoad), so that the window answers meanwhile. Its
+//   job touches only what it was handed (the source's path, bytes or image,
+//   copies of their own) and what it makes (the picture's storage, its writer
+//   and display copy), and hands the result over under the load's lock; the
+//   progress and the wish to cancel pass as atomics. The window's thread only
+//   looks at those and takes the result once the job is done.
 //
 // Everything else, every QImage, the memory files' owners and all state of
 // the window, belongs to the window's thread alone. Nothing needs a lock
@@ -56,5 +63,7 @@ private:
 
 // The memory worker of the whole run; null once the program is ending.
 SerialWorker* memoryWorker();
+// The loader of the whole run; null once the program is ending.
+SerialWorker* loadWorker();
 
 } // namespace kuvaro

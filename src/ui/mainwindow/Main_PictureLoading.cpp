@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include <memory>
 
@@ -73,15 +74,20 @@ void TMainForm::OpenPictureFile(const QString& path)
 
 LoadedPicture TMainForm::LoadWithProgress(const PictureSource& source)
 {
-    // The progress dialog comes only once an open has taken half a second, so
-    // the common short opens cost nothing extra.
+    // The picture is read and decoded on the loader thread while this one
+    // goes on: the window is repainted, and once an open has taken half a
+    // second a progress dialog offers to cancel it (the common short opens
+    // show nothing). Until then the user's input waits, so nothing else
+    // happens in the window meanwhile; then the dialog is modal.
+    PictureLoad load(source, FrameInner(), Image1->devicePixelRatioF());
     std::unique_ptr<QProgressDialog> dialog;
     QElapsedTimer clock;
     clock.start();
-    const ReadProgress progress = [&](qint64 done, qint64 total) {
-        if (!dialog) {
-            if (clock.elapsed() < 500)
-                return true;
+    QTimer tick;
+    tick.start(20);
+    bool cancelled = false;
+    while (!load.done()) {
+        if (!dialog && clock.elapsed() >= 500) {
             dialog = std::make_unique<QProgressDialog>(QStringLiteral("Bild wird geladen …"),
                                                        QStringLiteral("Abbrechen"), 0, 1000, this);
             dialog->setObjectName(QStringLiteral("ProgressDialog1"));
@@ -90,12 +96,25 @@ LoadedPicture TMainForm::LoadWithProgress(const PictureSource& source)
             dialog->setMinimumDuration(0);
             dialog->setAutoClose(false);
             dialog->setAutoReset(false);
+            dialog->show();
         }
-        dialog->setValue(total > 0 ? int(std::min<qint64>(999, done * 1000 / total)) : 0);
-        return !dialog->wasCanceled();
-    };
+        if (dialog && !cancelled) {
+            // Cancelled: the dialog is gone (setValue would show it again),
+            // the reading stops at its next step.
+            if (dialog->wasCanceled()) {
+                load.cancel();
+                cancelled = true;
+                dialog->hide();
+            } else {
+                dialog->setValue(load.permille());
+            }
+        }
+        const bool modal = dialog && !cancelled;
+        QCoreApplication::processEvents(modal ? QEventLoop::WaitForMoreEvents
+                                              : QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    }
     try {
-        return loadPicture(source, FrameInner(), Image1->devicePixelRatioF(), progress);
+        return load.take();
     } catch (const ReadCancelled&) {
         return {};
     }
@@ -103,12 +122,20 @@ LoadedPicture TMainForm::LoadWithProgress(const PictureSource& source)
 
 void TMainForm::PastePicture()
 {
-    const QImage image = QGuiApplication::clipboard()->image();
-    if (image.isNull()) {
+    // A PNG on the clipboard (what other programs put there) is decoded as a
+    // file would be, on the loader thread and with the same limits; other
+    // pictures come decoded by Qt.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QByteArray png = data && data->hasFormat(QStringLiteral("image/png"))
+                               ? data->data(QStringLiteral("image/png"))
+                               : QByteArray();
+    const QImage image = png.isEmpty() ? QGuiApplication::clipboard()->image() : QImage();
+    if (png.isEmpty() && image.isNull()) {
         ZeigeNachrichtForm->ShowMessageText(QStringLiteral("Die Zwischenablage enthält kein Bild"));
         return;
     }
-    const LoadedPicture loaded = LoadWithProgress(PictureSource::clipboard(image));
+    const LoadedPicture loaded =
+        LoadWithProgress(png.isEmpty() ? PictureSource::clipboard(image) : PictureSource::clipboard(png));
     if (loaded.isNull() || !OfferToSavePoints())
         return;
     SetPicture(loaded);

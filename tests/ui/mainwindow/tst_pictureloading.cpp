@@ -29,6 +29,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -463,6 +466,38 @@ private Q_SLOTS:
             QCOMPARE(d.dialogs.seen, (QStringList{OpenDialog, message}));
         }
         QVERIFY(d.form->PictureEmpty());
+    }
+
+    // A picture that takes long to decode (a PNG of 12000 x 12000 pixels in
+    // half a megabyte) is decoded beside the window: the progress dialog comes
+    // after half a second, and "Abbrechen" ends the open with nothing changed.
+    void cancelALongDecode()
+    {
+        FormDriver d;
+        const QString path = QFINDTESTDATA("files/gross.png");
+        QElapsedTimer clock;
+        qint64 shownAt = -1, cancelledAt = -1;
+        d.dialogs.then([&](QWidget* w) {
+            DialogScript::typeFileName(path)(w);
+            clock.start();
+        });
+        d.dialogs.then([&](QWidget* w) {
+            shownAt = clock.elapsed();
+            auto* progress = qobject_cast<QProgressDialog*>(w);
+            QVERIFY(progress);
+            QCOMPARE(progress->labelText(), QStringLiteral("Bild wird geladen …"));
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            cancelledAt = clock.elapsed();
+        });
+        QTest::mouseClick(d.form->DateiOeffnenSBn, Qt::LeftButton);
+        const qint64 ended = clock.elapsed();
+        qInfo("progress dialog after %lld ms, open ended %lld ms after the cancel", shownAt, ended - cancelledAt);
+        QCOMPARE(d.dialogs.seen.size(), 2);
+        // Not before half a second; how soon after it, and how soon the cancel
+        // is answered, are figures (above), not checks.
+        QVERIFY2(shownAt >= 500, qPrintable(QString::number(shownAt)));
+        QVERIFY(d.form->PictureEmpty());
+        QCOMPARE(d.form->windowTitle(), QStringLiteral("  Kuvaro  26.01 "));
     }
 
     void cancelKeepsEverything()
