@@ -184,6 +184,47 @@ private Q_SLOTS:
         QVERIFY(!readPictureFile(write(QStringLiteral("angehaengt"), appended), {.availableMemory = Plenty}).isNull());
     }
 
+    // Pictures whose header claims more than can be opened are refused with
+    // the size or memory message, before anything is decoded: never as
+    // broken. A 16-bit PNG counts the 8 bytes a pixel its decoding takes.
+    void hostileHeaders_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("available");
+        QTest::addColumn<QString>("message");
+        const qint64 mb = qint64(1) << 20;
+        const QString memory = QStringLiteral("Für das Bild mit %1 Pixeln reicht der Arbeitsspeicher nicht");
+        QTest::newRow("PNG claiming 20000 x 20000") << QFINDTESTDATA("files/bombe-20000.png") << Plenty
+                                                    << QStringLiteral("Das Bild ist mit 20000 x 20000 Pixeln zu groß");
+        QTest::newRow("GIF of 35 bytes claiming 16000 x 16000")
+            << QFINDTESTDATA("files/bombe-16000.gif") << 1024 * mb << memory.arg(QStringLiteral("16000 x 16000"));
+        QTest::newRow("JPEG claiming 16384 x 16384")
+            << QFINDTESTDATA("files/bombe-16384.jpg") << 1024 * mb << memory.arg(QStringLiteral("16384 x 16384"));
+        // 1000 x 1000: 72 MB at 8 bits a channel, 80 MB at 16.
+        QImage deep(1000, 1000, QImage::Format_RGBA64);
+        deep.fill(QColor(10, 200, 30));
+        const QByteArray png16 = encoded(deep, "png");
+        const QString path = write(QStringLiteral("tief.png"), png16);
+        QTest::newRow("16-bit PNG") << path << 76 * mb + png16.size() << memory.arg(QStringLiteral("1000 x 1000"));
+        QTest::newRow("the same at 8 bits opens")
+            << write(QStringLiteral("flach.png"), encoded(deep.convertToFormat(QImage::Format_RGB32), "png"))
+            << 76 * mb + png16.size() << QString();
+    }
+
+    void hostileHeaders()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, available);
+        QFETCH(QString, message);
+        QString failure;
+        try {
+            QVERIFY(!readPictureFile(path, {.availableMemory = available}).isNull());
+        } catch (const KuvaroError& e) {
+            failure = e.message();
+        }
+        QVERIFY2(message.isEmpty() ? failure.isEmpty() : failure.startsWith(message), qPrintable(failure));
+    }
+
     // Another program cuts the file short while it is read: an ordinary
     // refusal, never a crash; and a cancelled reading opens nothing.
     void cutWhileReading_data()

@@ -15,6 +15,7 @@
 #include "widgets/PictureView.h"
 #include "widgets/TImage.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -390,6 +391,43 @@ private Q_SLOTS:
             const QString difference = before.differenceTo(Snapshot(form));
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
         }
+    }
+
+    // A PNG that another program put on the clipboard is read as the same
+    // file would be: with the same limits and messages, from the first paste.
+    void pastedPng_data()
+    {
+        QTest::addColumn<QByteArray>("png");
+        QTest::addColumn<QString>("error");
+        QByteArray small;
+        QBuffer buffer(&small);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(patternPicture(QSize(90, 70)).save(&buffer, "PNG"));
+        QTest::newRow("a picture") << small << QString();
+        QFile bomb(QFINDTESTDATA("../../core/picture/files/bombe-20000.png"));
+        QVERIFY(bomb.open(QIODevice::ReadOnly));
+        QTest::newRow("claiming 20000 x 20000") << bomb.readAll()
+                                                << QStringLiteral("error: Das Bild ist mit 20000 x 20000 Pixeln zu groß: "
+                                                                  "möglich sind höchstens 268.435.456 Pixel.");
+    }
+
+    void pastedPng()
+    {
+        QFETCH(QByteArray, png);
+        QFETCH(QString, error);
+        FormDriver d;
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), png);
+        QGuiApplication::clipboard()->setMimeData(data);
+        if (!error.isEmpty())
+            d.dialogs.then(DialogScript::okMessageBox());
+        d.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.form));
+        QTest::keyClick(d.form, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(d.dialogs.seen, error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(d.form->PictureEmpty(), !error.isEmpty());
+        if (error.isEmpty())
+            QCOMPARE(d.form->Image2->Picture.size(), QSize(90, 70));
     }
 
     // One dropped picture file opens as the dialog would; anything else is not taken.
