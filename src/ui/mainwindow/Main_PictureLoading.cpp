@@ -85,7 +85,6 @@ LoadedPicture TMainForm::LoadWithProgress(const PictureSource& source)
     clock.start();
     QTimer tick;
     tick.start(20);
-    bool cancelled = false;
     while (!load.done()) {
         if (!dialog && clock.elapsed() >= 500) {
             dialog = std::make_unique<QProgressDialog>(QStringLiteral("Bild wird geladen …"),
@@ -98,20 +97,17 @@ LoadedPicture TMainForm::LoadWithProgress(const PictureSource& source)
             dialog->setAutoReset(false);
             dialog->show();
         }
-        if (dialog && !cancelled) {
-            // Cancelled: the dialog is gone (setValue would show it again),
-            // the reading stops at its next step.
-            if (dialog->wasCanceled()) {
-                load.cancel();
-                cancelled = true;
-                dialog->hide();
-            } else {
-                dialog->setValue(load.permille());
-            }
+        if (dialog) {
+            // Cancelled: the window goes on at once. The reading stops at its
+            // next step and gives its memory back; a decoder of Qt's that
+            // reads nothing more (a picture that claims much more than its
+            // file holds) finishes first, on the loader thread.
+            if (dialog->wasCanceled())
+                return {};
+            dialog->setValue(load.permille());
         }
-        const bool modal = dialog && !cancelled;
-        QCoreApplication::processEvents(modal ? QEventLoop::WaitForMoreEvents
-                                              : QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(dialog ? QEventLoop::WaitForMoreEvents
+                                               : QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     }
     try {
         return load.take();
