@@ -1,5 +1,6 @@
 #include "picture/Downscale.h"
 
+#include "picture/DownscaleKernel.h"
 #include "picture/Fit.h"
 
 #include <algorithm>
@@ -10,79 +11,10 @@
 #endif
 #include <vector>
 
-namespace kuvaro {
-
-// The display columns of a view rectangle: the picture columns of each and
-// what the fastest way to build them depends on.
-struct DisplayColumns
-{
-    std::vector<PixelSpan> spans;
-    bool single = true; // one picture column each
-    bool small = true; // at most two each
-    int widest = 0;
-    int left = 0; // the first display column
-
-    DisplayColumns(double scale, int left, int width, int pictureWidth) : spans(size_t(width)), left(left)
-    {
-        for (int i = 0; i < width; ++i) {
-            spans[size_t(i)] = pixelSpanOfView(scale, left + i, pictureWidth);
-            const int w = spans[size_t(i)].last - spans[size_t(i)].first;
-            single = single && w == 1;
-            small = small && w <= 2;
-            widest = std::max(widest, w);
-        }
-    }
-};
-
-} // namespace kuvaro
-
 namespace {
 
-using kuvaro::DisplayColumns;
-using kuvaro::PixelSpan;
-using kuvaro::pixelSpanOfView;
-
-// Where the colour bytes of a 32-bit pixel (0xAARRGGBB) lie in memory.
-constexpr bool LittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
-constexpr int BlueByte = LittleEndian ? 0 : 3;
-constexpr int GreenByte = LittleEndian ? 1 : 2;
-constexpr int RedByte = LittleEndian ? 2 : 1;
-
-// Lines summed into 16-bit counters before they are carried over into the
-// 32-bit sums: 257 lines of 255 still fit.
-constexpr int LinesPerBatch = 257;
-// Picture pixels per view pixel up to which 32-bit sums of bytes cannot overflow.
-constexpr double MaxVectorArea = double(0xFFFFFFFFu / 255);
-
-// The picture's lines as they are read: from memory holding lines
-// firstLine on, one every `stride` bytes (the whole picture, or a batch of
-// lines just read).
-struct Lines
-{
-    int pictureHeight = 0;
-    const uchar* base = nullptr;
-    qsizetype stride = 0;
-    int firstLine = 0;
-    int height() const { return pictureHeight; }
-    const uchar* line(int y) const { return base + (y - firstLine) * stride; }
-};
-
-// The view pixel of a block of `area` picture pixels with these channel sums
-// and darkest channel values: the mean, rounded to the nearest value by a
-// multiplication (four integer divisions a view pixel would cost more than
-// all the rest), halfway toward the darkest, rounded up. Every way of
-// building the display copy ends here, so all give the same pixels.
-template <typename Sum>
-QRgb blockColour(const Sum* sums, const uchar* lows, double area)
-{
-    const double reciprocal = 1.0 / area;
-    int out[4];
-    for (int ch = 0; ch < 4; ++ch) {
-        const int mean = int(double(sums[ch]) * reciprocal + 0.5);
-        out[ch] = (mean + lows[ch] + 1) / 2;
-    }
-    return qRgb(out[RedByte], out[GreenByte], out[BlueByte]);
-}
+using namespace kuvaro;
+using namespace kuvaro::downscale;
 
 // Starts 16-bit byte sums and darkest values with one picture line.
 void startLine(const uchar* line, int bytes, quint16* acc, uchar* low)
@@ -201,47 +133,6 @@ void renderSmallBlocks(const Lines& source, PixelSpan rows, const std::vector<Pi
 }
 
 #if defined(__SSE2__)
-// Picture pixels across a view pixel up to which one line's sums of a
-// channel fit the 16-bit lanes they are added in (half the pixels go to
-// each lane pair: 256 x 255 / 2 < 65536).
-constexpr int MaxAcrossColumns = 256;
-
-// The channel sums of the pixels x..end-1 of one picture line (at most
-// MaxAcrossColumns of them) in the four low 16-bit lanes; their darkest
-// values are kept in `low`, byte by byte, four pixels side by side.
-inline __m128i sumAcross(const uchar* line, int x, int end, __m128i& low)
-{
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lo = zero, hi = zero;
-    for (; x + 4 <= end; x += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + size_t(x) * 4));
-        lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
-        hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
-        low = _mm_min_epu8(low, v);
-    }
-    for (; x < end; ++x) {
-        int bytes;
-        std::memcpy(&bytes, line + size_t(x) * 4, 4);
-        const __m128i v = _mm_cvtsi32_si128(bytes);
-        lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
-        low = _mm_min_epu8(low, _mm_shuffle_epi32(v, 0));
-    }
-    // Eight 16-bit lanes (two pixels' channels) folded to four.
-    const __m128i t = _mm_add_epi16(lo, hi);
-    return _mm_add_epi16(t, _mm_srli_si128(t, 8));
-}
-
-// Takes the darkest values kept by sumAcross() into the four bytes at `to`.
-inline void keepDarkest(__m128i low, uchar* to)
-{
-    low = _mm_min_epu8(low, _mm_srli_si128(low, 8));
-    low = _mm_min_epu8(low, _mm_srli_si128(low, 4));
-    int previous;
-    std::memcpy(&previous, to, 4);
-    const int darkest = _mm_cvtsi128_si32(_mm_min_epu8(low, _mm_cvtsi32_si128(previous)));
-    std::memcpy(to, &darkest, 4);
-}
-
 // The view pixels of one view line for blocks of more than 2 lines whose
 // columns are at most MaxAcrossColumns wide: each picture line is summed
 // across each view pixel's columns first, into sums small enough to stay in
@@ -270,6 +161,12 @@ void renderAcrossFirst(const Lines& source, PixelSpan rows, const std::vector<Pi
         dst[i] = blockColour(sums.data() + i * 4, lows.data() + i * 4, height * (columns[i].last - columns[i].first));
 }
 #endif
+
+} // namespace
+
+namespace kuvaro {
+
+namespace downscale {
 
 // Builds the display lines firstLine..lastLine from the picture.
 void renderLines(const Lines& source, double scale, const DisplayColumns& c, int firstLine, int lastLine,
@@ -369,153 +266,7 @@ void renderLines(const Lines& source, double scale, const DisplayColumns& c, int
     }
 }
 
-} // namespace
-
-namespace kuvaro {
-
-DisplayBuilder::DisplayBuilder(QSize inner, double ratio, bool always)
-    : m_inner(inner), m_ratio(ratio), m_always(always)
-{
-}
-
-void DisplayBuilder::pictureSize(QSize size)
-{
-    m_picture = size;
-    m_open.clear();
-    m_builtCount = 0;
-    m_viewScale = fitScale(m_inner, size);
-    const QSize device = deviceSize(fittedViewSize(size, m_viewScale), m_ratio);
-    // A picture in ordinary memory was just written there and is read back
-    // fast, into the view's display memory of the last picture; one in a
-    // memory file would have its pages mapped to be read.
-    const bool inMemoryFile = qint64(size.width()) * size.height() * 4 >= CopyOnWriteFromBytes;
-    if (size.isEmpty() || device.isEmpty() || !(m_viewScale > 0) || !(inMemoryFile || m_always)) {
-        m_display = QImage();
-        return;
-    }
-    m_display = QImage(device, QImage::Format_RGB32);
-    if (m_display.isNull())
-        return; // no memory: the copy is built the usual way later, or not at all
-    const double scale = m_viewScale * m_ratio;
-    m_columns = std::make_shared<DisplayColumns>(scale, 0, device.width(), size.width());
-    m_rows.resize(size_t(device.height()));
-    for (int i = 0; i < device.height(); ++i)
-        m_rows[size_t(i)] = pixelSpanOfView(scale, i, size.height());
-    m_built.assign(size_t(device.height()), false);
-}
-
-void DisplayBuilder::pictureLines(int first, int count, const QRgb* lines)
-{
-    if (m_display.isNull() || count <= 0)
-        return;
-    // The display lines whose picture lines lie in this batch: the spans
-    // grow with the display line, so a search finds the first.
-    const int last = first + count; // exclusive
-    auto from = std::partition_point(m_rows.begin(), m_rows.end(), [&](const PixelSpan& s) { return s.last <= first; });
-    const qsizetype stride = m_picture.width();
-    // Display lines whose picture lines are all in this batch are built at
-    // once, the way renderDisplay() builds them, in runs.
-    const Lines batch{m_picture.height(), reinterpret_cast<const uchar*>(lines), stride * 4, first};
-    int runStart = -1;
-    auto endRun = [&](int end) {
-        if (runStart < 0)
-            return;
-        renderLines(batch, m_viewScale * m_ratio, *m_columns, runStart, end - 1, m_display.bits(),
-                    m_display.bytesPerLine());
-        for (int v = runStart; v < end; ++v)
-            m_built[size_t(v)] = true;
-        m_builtCount += end - runStart;
-        runStart = -1;
-    };
-    auto row = from;
-    for (; row != m_rows.end() && row->first < last; ++row) {
-        const int v = int(row - m_rows.begin());
-        if (m_built[size_t(v)]) {
-            endRun(v);
-            continue;
-        }
-        if (row->first >= first && row->last <= last && !m_open.count(v)) {
-            if (runStart < 0)
-                runStart = v;
-            continue;
-        }
-        endRun(v);
-        // The rest of the display line comes in other batches: its sums are kept.
-        const int height = row->last - row->first;
-        const int y0 = std::max(row->first, first), y1 = std::min(row->last, last);
-        LineSums& sums = m_open[v];
-        for (int y = y0; y < y1; ++y)
-            addLine(reinterpret_cast<const uchar*>(lines + (y - first) * stride), sums);
-        sums.seen += y1 - y0;
-        if (sums.seen >= height) {
-            finishLine(v, sums);
-            m_open.erase(v);
-        }
-    }
-    endRun(int(row - m_rows.begin()));
-}
-
-void DisplayBuilder::addLine(const uchar* line, LineSums& to) const
-{
-    const std::vector<PixelSpan>& columns = m_columns->spans;
-    const size_t n = columns.size();
-    if (to.sums.empty()) {
-        to.sums.assign(n * 4, 0);
-        to.lows.assign(n * 4, 0xFF);
-    }
-    quint64* sums = to.sums.data();
-    uchar* lows = to.lows.data();
-    for (size_t i = 0; i < n; ++i, sums += 4, lows += 4) {
-        int x = columns[i].first;
-        const int end = columns[i].last;
-#if defined(__SSE2__)
-        __m128i low = _mm_set1_epi8(char(0xFF));
-        // Wider blocks in pieces of the most that 16-bit lanes can sum.
-        for (; x < end; x += MaxAcrossColumns) {
-            alignas(16) quint16 lanes[8];
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes),
-                            sumAcross(line, x, std::min(end, x + MaxAcrossColumns), low));
-            for (int ch = 0; ch < 4; ++ch)
-                sums[ch] += lanes[ch];
-        }
-        keepDarkest(low, lows);
-#else
-        for (; x < end; ++x) {
-            const uchar* px = line + size_t(x) * 4;
-            for (int ch = 0; ch < 4; ++ch) {
-                sums[ch] += px[ch];
-                lows[ch] = std::min(lows[ch], px[ch]);
-            }
-        }
-#endif
-    }
-}
-
-void DisplayBuilder::finishLine(int displayLine, const LineSums& from)
-{
-    const PixelSpan rows = m_rows[size_t(displayLine)];
-    const double height = rows.last - rows.first;
-    auto* dst = reinterpret_cast<QRgb*>(m_display.scanLine(displayLine));
-    const std::vector<PixelSpan>& columns = m_columns->spans;
-    for (size_t i = 0; i < columns.size(); ++i)
-        dst[i] = blockColour(from.sums.data() + i * 4, from.lows.data() + i * 4,
-                             height * (columns[i].last - columns[i].first));
-    m_built[size_t(displayLine)] = true;
-    ++m_builtCount;
-}
-
-PreparedDisplay DisplayBuilder::take()
-{
-    PreparedDisplay done;
-    if (!m_display.isNull() && m_builtCount == m_display.height()) {
-        done.image = m_display;
-        done.viewScale = m_viewScale;
-        done.ratio = m_ratio;
-    }
-    m_display = QImage();
-    m_open.clear();
-    return done;
-}
+} // namespace downscale
 
 void renderDisplay(const QImage& source, double scale, const QRect& viewRect, QImage& display)
 {

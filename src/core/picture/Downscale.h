@@ -19,6 +19,10 @@
 
 namespace kuvaro {
 
+namespace downscale {
+struct DisplayColumns;
+}
+
 // Builds the pixels of viewRect (clipped to the display) of the display copy
 // from `source` shown at `scale` view pixels per picture pixel. Both images
 // are 32-bit; only the pixels inside viewRect are written.
@@ -67,7 +71,7 @@ private:
     double m_viewScale = 0;
     QSize m_picture;
     QImage m_display;
-    std::shared_ptr<const struct DisplayColumns> m_columns;
+    std::shared_ptr<const downscale::DisplayColumns> m_columns;
     std::vector<PixelSpan> m_rows;
     std::map<int, LineSums> m_open;
     std::vector<bool> m_built;
