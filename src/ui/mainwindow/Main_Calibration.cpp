@@ -29,8 +29,7 @@ void markLabel(QLabel* label, TColor background, double value)
     label->setText(QString::number(qRound(value)));
 }
 
-const QString PromptAxes =
-    QStringLiteral("  Gib je Achse den Wert am Nullpunkt und die Differenz ein, logarithmisch beide Werte !");
+const QString PromptAxes = QStringLiteral("  Gib Nullpunktwerte und Differenzen ein, logarithmisch beide Werte !");
 
 AxisEntry axisEntry(AxisScale scale, const QString& originText, const QString& farText)
 {

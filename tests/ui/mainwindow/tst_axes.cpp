@@ -146,7 +146,7 @@ private Q_SLOTS:
         d->right(700, 380);
         d->right(120, 50);
         QVERIFY(f->FactorsValid);
-        QCOMPARE(d->inputPrompts.size(), 1);
+        QCOMPARE(d->inputPrompts, QStringList{PromptAxes});
         d->move(400, 190);
         QCOMPARE(f->xyAktLabel->text(), QStringLiteral("1995,00 |    3,00 "));
         // "Reset all" returns to the defaults: the next calibration asks in the small form.
@@ -188,6 +188,7 @@ private Q_SLOTS:
         QCOMPARE(f->XfaktLabel->toolTip(), QStringLiteral("X-Achse 1,9° geneigt"));
         QVERIFY(f->FactorsValid);
         QCOMPARE(f->XoValueText, QStringLiteral("1990"));
+        QCOMPARE(d->inputPrompts, QStringList{PromptDifferences});
     }
 
     // The grid: over the view only, off by default, Ctrl+G and the button, off after "Reset all".
