@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,29 @@ private Q_SLOTS:
         QCOMPARE(d->dialogs.messages(), QStringList());
     }
 
+    // The area and the file follow the settings, with the digits the list shows.
+    void areaAndFileFollow()
+    {
+        d->load();
+        d->calibrate("10", "5");
+        d->capture({{400, 190}, {520, 120}});
+        openAxes(enterAxes({"1990", "10", "-50", "5"}));
+        d->dialogs.then(DialogScript::clickNein());
+        QTest::mouseClick(f->BerechneSBtn, Qt::LeftButton);
+        const QString path = d->folder.filePath(QStringLiteral("achsen.csv"));
+        d->dialogs.then(DialogScript::typeFileName(path)).then(DialogScript::clickNein());
+        QTest::mouseClick(f->ErgSpeichernSBtn, Qt::LeftButton);
+        // (1997 - 1995) * (-46 - 47) / 2
+        QCOMPARE(d->dialogs.messages().first(),
+                 QStringLiteral("Die Fläche zwischen digitalisierter Polygonlinie und X-Achse beträgt  -93,00"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.at(5), QByteArray("1;1995,00; -47,00;;\r"));
+        QCOMPARE(lines.at(6), QByteArray("2;1997,00; -46,00;=(B7-B6)*(C7+C6)/2;\r"));
+        QCOMPARE(f->PointsUnsaved, 0);
+    }
+
     // A logarithmic axis needs values above 0: the message, the dialog again
     // with the faulty entry focused; leaving it keeps the former settings.
     void logarithmicValueNotPositive()
@@ -189,6 +213,33 @@ private Q_SLOTS:
         QVERIFY(f->FactorsValid);
         QCOMPARE(f->XoValueText, QStringLiteral("1990"));
         QCOMPARE(d->inputPrompts, QStringList{PromptDifferences});
+    }
+
+    // Redrawn after a point is taken back, the far crosses stand where they
+    // were taken when the tilt correction reads them whole, else on the axes
+    // through the origin.
+    void crossesRedrawn_data()
+    {
+        QTest::addColumn<bool>("tilt");
+        QTest::addColumn<QPoint>("xCross");
+        QTest::addColumn<QPoint>("yCross");
+        QTest::newRow("separate factors") << false << QPoint(350, 200) << QPoint(50, 25);
+        QTest::newRow("tilt corrected") << true << QPoint(350, 190) << QPoint(60, 25);
+    }
+
+    void crossesRedrawn()
+    {
+        QFETCH(bool, tilt);
+        QFETCH(QPoint, xCross);
+        QFETCH(QPoint, yCross);
+        d->load();
+        d->calibrate("10", "5");
+        openAxes(enterAxes({"", "10", "", "5", false, false, tilt}));
+        d->capture({{400, 190}});
+        QTest::mouseClick(f->BackStepSBtn, Qt::LeftButton);
+        // The arm left of each cross's centre.
+        QCOMPARE(f->Image1->Picture.pixel(xCross - QPoint(2, 0)), Maroon);
+        QCOMPARE(f->Image1->Picture.pixel(yCross - QPoint(2, 0)), Blue);
     }
 
     // The grid: over the view only, off by default, Ctrl+G and the button, off after "Reset all".
