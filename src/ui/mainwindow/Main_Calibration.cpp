@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <tuple>
 
 using namespace kuvaro;
 
@@ -302,12 +303,19 @@ QString TMainForm::DiagramText(Axis axis, double value) const
 void TMainForm::ApplyConversion()
 {
     const AxisConversion& c = Conversion;
-    for (auto [label, axis] : {std::pair{XfaktLabel, Axis::X}, std::pair{YfaktLabel, Axis::Y}}) {
+    for (auto [label, head, axis] :
+         {std::tuple{XfaktLabel, Label6, Axis::X}, std::tuple{YfaktLabel, Label7, Axis::Y}}) {
         label->setText(c.values(axis).logarithmic() ? QStringLiteral("log") : factorLabelText(c.factor(axis), u','));
-        label->setToolTip(leanText(axis, c.leanDegrees(axis)));
+        // How far the axis leans stands at the head of its column, above its
+        // factor: a scan askew shows at once, a careless click too.
+        const QString lean = leanText(axis, c.leanDegrees(axis));
+        const QString degrees = lean.section(u' ', 1, 1);
+        const QString letter = axis == Axis::X ? QStringLiteral("X") : QStringLiteral("Y");
+        head->setText(degrees == QStringLiteral("0,0°") ? letter : letter + u' ' + degrees);
+        for (QLabel* l : {label, head})
+            l->setToolTip(lean + (c.tiltCorrected() ? QStringLiteral(", ausgeglichen")
+                                                     : QStringLiteral(" – ausgleichen unter „Achsen…“")));
     }
-    Label3->setToolTip(leanText(Axis::X, c.leanDegrees(Axis::X)) + QStringLiteral(", ") +
-                       leanText(Axis::Y, c.leanDegrees(Axis::Y)));
     // The rows from their positions: nothing is lost to the texts' rounding.
     for (int row = 0; row < PointRowCount(); ++row) {
         bool xOk = false, yOk = false;

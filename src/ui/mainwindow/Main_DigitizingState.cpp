@@ -33,8 +33,10 @@ void TMainForm::ResetDigitizing()
         setLabelColor(l, clRestingLabel);
     for (QLabel* l : {XoLabel, YoLabel, X1Label, Y1Label, XdiffLabel, YdiffLabel, XfaktLabel, YfaktLabel, xyAktLabel})
         l->clear();
-    for (QLabel* l : {XfaktLabel, YfaktLabel, Label3})
+    for (QLabel* l : {XfaktLabel, YfaktLabel, Label6, Label7})
         l->setToolTip(QString());
+    Label6->setText(QStringLiteral("X"));
+    Label7->setText(QStringLiteral("Y"));
     GitterSBtn->setChecked(false);
     UpdateGrid();
     RestoreWorkingBitmap();

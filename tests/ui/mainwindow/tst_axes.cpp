@@ -209,10 +209,16 @@ private Q_SLOTS:
                                      "YLogBox", "TiltBox"}));
         // atan(20 / 600) and atan(20 / 350).
         QCOMPARE(lean, QStringLiteral("X-Achse 1,9° geneigt, Y-Achse 3,3° geneigt"));
-        QCOMPARE(f->XfaktLabel->toolTip(), QStringLiteral("X-Achse 1,9° geneigt"));
+        // And at the head of each column of the calibration table, above the factor.
+        QCOMPARE(f->Label6->text(), QStringLiteral("X 1,9°"));
+        QCOMPARE(f->Label7->text(), QStringLiteral("Y 3,3°"));
+        QVERIFY(f->XfaktLabel->toolTip().startsWith(QStringLiteral("X-Achse 1,9° geneigt")));
         QVERIFY(f->FactorsValid);
         QCOMPARE(f->XoValueText, QStringLiteral("1990"));
         QCOMPARE(d->inputPrompts, QStringList{PromptDifferences});
+        f->ResetAllesSBtnClick();
+        QCOMPARE(f->Label6->text(), QStringLiteral("X"));
+        QCOMPARE(f->Label7->text(), QStringLiteral("Y"));
     }
 
     // Redrawn after a point is taken back, the far crosses stand where they
