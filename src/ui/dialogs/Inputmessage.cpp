@@ -202,7 +202,8 @@ void TInputMessageForm::FormShow()
     // A bitmap face keeps its pixels on a screen of higher density; the "X"
     // then takes the outline face, as every other control's text has.
     DelZeileSBtn->setFont(devicePixelRatioF() > 1.0 ? tahomaFont(11, true) : msSansSerifFont(11, true));
-    QLineEdit* focus = InputEdit1;
+    // The wider form starts at its first field, the value at the X origin.
+    QLineEdit* focus = Wide && FocusEdit == 0 ? XoEdit : InputEdit1;
     if (FocusEdit == 2)
         focus = InputEdit2;
     else if (Wide && FocusEdit == 3)

@@ -53,8 +53,8 @@ public:
 
     QString XdiffText;
     QString YdiffText;
-    // The edit that gets the focus when the dialog opens: 2 the Y edit, 3 the
-    // X origin, 4 the Y origin, else the X edit.
+    // The edit that gets the focus when the dialog opens: 1 the X edit, 2 the
+    // Y edit, 3 the X origin, 4 the Y origin; else the first field of the form.
     int FocusEdit = 0;
 
     // The wider form's held values; the caller writes them before a showing
