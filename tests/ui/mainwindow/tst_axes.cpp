@@ -164,8 +164,14 @@ private Q_SLOTS:
     void settingsBeforeThePoints()
     {
         d->load();
-        openAxes(enterAxes({"1990", "10", "", "5"}));
-        QCOMPARE(f->Label4->text(), PromptOrigin);
+        // By keyboard: Alt+A is the axes button's key.
+        d->dialogs.then(enterAxes({"1990", "10", "", "5"}));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QTest::keyClick(f, Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(d->dialogs.allUsed());
+        QTRY_COMPARE(f->Label4->text(), PromptOrigin);
+        QVERIFY(!d->input->isVisible());
         d->right(100, 400);
         d->right(700, 380);
         d->right(120, 50);
