@@ -182,9 +182,11 @@ void benchPicture(TMainForm& form, const QString& path, QSize size, int rounds)
     form.Yo = vh - 10;
     form.X1 = vw - 10;
     form.Y1 = 10;
-    form.Xfakt = (form.X1 - form.Xo) / 100.0;
-    form.Yfakt = (form.Yo - form.Y1) / 50.0;
-    form.FactorsValid = true;
+    form.X1y = form.Yo;
+    form.Y1x = form.Xo;
+    form.XdiffLabel->setText(QStringLiteral("100"));
+    form.YdiffLabel->setText(QStringLiteral("50"));
+    form.ComputeFactors();
 
     std::vector<double> moves, movesPainted;
     for (int i = 0; i < 2000; ++i) {

@@ -16,6 +16,8 @@ inline const QString PromptYAxis =
     QStringLiteral("  Erfasse mit rechtem Mausklick einen entfernten Punkt auf der Y-Achse");
 inline const QString PromptDifferences =
     QStringLiteral("  Gib zur Kalibrierung die X- und Y-Differenz zum Nullpunkt ein !");
+inline const QString PromptAxes =
+    QStringLiteral("  Gib Nullpunktwerte und Differenzen ein, logarithmisch beide Werte !");
 inline const QString PromptDigitize =
     QStringLiteral("  Digitalisiere jetzt mit linkem Mausklick die Punkte im Diagramm");
 inline const QString PromptReopenInput =

@@ -56,14 +56,13 @@ client_geometry "$INPUT" || fail "no geometry of the input dialog"
     fail "input dialog at $GEO_X,$GEO_Y, expected $((96 + 214 + 443 / 2)),$((54 + 81 + 100))"
 only_windows "$MAIN" "$INPUT"
 
-# The focus starts in the X difference; Tab leads to the accept button, and Tab again to the Y difference.
+# The focus starts in the X difference; Tab leads to the Y difference, and Enter accepts.
 activate "$INPUT"
 xdo type --delay 20 '10' || fail "could not type the X difference"
-xdo key Tab Tab || fail "could not press Tab"
+xdo key Tab || fail "could not press Tab"
 xdo type --delay 20 '5' || fail "could not type the Y difference"
-# "Übernehmen " at 233,42, 97 x 24.
-click "$INPUT" $((233 + 48)) $((42 + 12))
-wait_window_gone "$INPUT" 20 || fail "the input dialog stayed open after \"Übernehmen \""
+xdo key Return || fail "could not press Enter"
+wait_window_gone "$INPUT" 20 || fail "the input dialog stayed open after Enter"
 only_windows "$MAIN"
 
 # ---------------------------------------------------------------- three points

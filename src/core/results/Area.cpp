@@ -48,8 +48,9 @@ double trapezoidAreaOfValues(const QList<QPointF>& values)
 AreaFigure areaFigure(const QList<QPointF>& values, const QList<XYText>& fileTexts)
 {
     AreaFigure f;
-    f.area = trapezoidAreaOfValues(values);
+    // The texts first: a text that is no number is named as the spreadsheet's reading would meet it.
     f.fileArea = trapezoidArea(fileTexts);
+    f.area = trapezoidAreaOfValues(values);
     int xDecimals = 0, yDecimals = 0;
     for (const XYText& t : fileTexts) {
         xDecimals = std::max(xDecimals, shownDecimals(t.x));

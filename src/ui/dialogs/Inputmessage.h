@@ -2,10 +2,18 @@
 // The calibration input dialog: the two value differences "x1 - xo" and
 // "y1 - yo". It checks the characters, turns '.' into ',' and hands the texts
 // back in XdiffText and YdiffText; the red "X" aborts the whole calibration.
+//
+// Its wider form asks for what each axis needs beyond a difference: the value
+// at the origin, a logarithmic axis (then the two values as printed), and the
+// tilt correction. The dialog comes up wide when the caller asks for it (the
+// axes button of the calibration table, or settings that are not the
+// defaults); Alt+A widens the small form. While the defaults are in force it
+// keeps its small form with the two fields.
 
 #include <QDialog>
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,18 +37,40 @@ public:
     QPushButton* UebernehmenBtn = nullptr;
     QLineEdit* InputEdit2 = nullptr;
     QToolButton* DelZeileSBtn = nullptr;
+    // The wider form's controls, hidden in the small one.
+    QLabel* XoCaption = nullptr;
+    QLabel* YoCaption = nullptr;
+    QLineEdit* XoEdit = nullptr;
+    QLineEdit* YoEdit = nullptr;
+    QLabel* OriginNote = nullptr;
+    QCheckBox* XLogBox = nullptr;
+    QCheckBox* YLogBox = nullptr;
+    QCheckBox* TiltBox = nullptr;
+    QLabel* LeanLabel = nullptr;
 
     // The message dialog is created after this one; start-up hands it over.
     void setMessageDialog(TZeigeNachrichtForm* messages) { m_messages = messages; }
 
     QString XdiffText;
     QString YdiffText;
-    // The edit that gets the focus when the dialog opens: 2 the Y edit, else the X edit.
+    // The edit that gets the focus when the dialog opens: 1 the X edit, 2 the
+    // Y edit, 3 the X origin, 4 the Y origin; else the first field of the form.
     int FocusEdit = 0;
+
+    // The wider form's held values; the caller writes them before a showing
+    // and reads them after one that ended with "Übernehmen" (Accepted).
+    bool Wide = false;
+    QString XoText, YoText; // values at the origin, '.' turned into ','; empty for 0
+    bool XLog = false, YLog = false;
+    bool Tilt = false;
+    // How far the axes lean, shown beside the tilt switch; empty before the calibration.
+    QString LeanText;
 
     void FormShow();
     void UebernehmenBtnClick();
     void DelZeileSBtnClick();
+    // Alt+A: the small form becomes the wider one, with what was typed.
+    void widen();
 
     void setVisible(bool visible) override;
 
@@ -50,8 +80,13 @@ protected:
 
 private:
     void buildControls();
+    // Shows the controls of the current form and sets the size and tab order.
+    void applyForm();
+    // The far captions say what each axis asks for: a difference or a value.
+    void updateCaptions();
     // Accepts or refuses one edit's entry; false when the entry was refused.
     bool acceptEntry(QLineEdit* edit, QString& held);
+    void acceptWide();
 
     TZeigeNachrichtForm* m_messages;
     std::function<void()> m_onAbort;

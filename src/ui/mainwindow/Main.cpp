@@ -110,6 +110,11 @@ void TMainForm::buildControls()
     InfoSBtn->setIconSize(QSize(15, 22));
     InfoSBtn->setToolTip(QStringLiteral("Informationen zum Programm"));
     CloseSBtn = makeToolButton(Panel4, "CloseSBtn", 880, 72, QStringLiteral("Beenden"));
+    GitterSBtn = makeToolButton(Panel4, "GitterSBtn", 958, 56, QStringLiteral("Gitter"));
+    GitterSBtn->setCheckable(true);
+    GitterSBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    GitterSBtn->setToolTip(QStringLiteral("Kalibriertes Gitter über dem Bild zeigen oder ausblenden (Strg+G): "
+                                          "Linien bei runden Diagrammwerten müssen die Teilstriche des Diagramms treffen"));
     Image2 = new TImage(Panel4);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(976, 13, 41, 43);
@@ -154,6 +159,15 @@ void TMainForm::buildControls()
         *r.x = makeLabel(Panel3, {r.xName, QRect(88, r.top, 48, 22), QString(), Qt::AlignHCenter, clValueLabel, f13});
         *r.y = makeLabel(Panel3, {r.yName, QRect(142, r.top, 48, 22), QString(), Qt::AlignHCenter, clValueLabel, f13});
     }
+    // The table's empty corner opens the axes' settings.
+    AchsenSBtn = new QToolButton(Panel3);
+    AchsenSBtn->setObjectName(QStringLiteral("AchsenSBtn"));
+    AchsenSBtn->setText(QStringLiteral("&Achsen…"));
+    AchsenSBtn->setGeometry(6, 9, 76, 22);
+    AchsenSBtn->setFocusPolicy(Qt::NoFocus);
+    AchsenSBtn->setFont(f13);
+    AchsenSBtn->setToolTip(QStringLiteral("Achsen einstellen (Alt+A): Werte am Nullpunkt, logarithmische Achsen, "
+                                          "Ausgleich einer schief eingescannten Seite"));
 
     Panel2 = makePanel(this, "Panel2", QRect(8, 240, 200, 200));
     auto* lupe = new QLabel(QStringLiteral("Lupe"), Panel2);
@@ -176,15 +190,18 @@ void TMainForm::buildControls()
                                QAbstractItemView::SelectedClicked);
     ListView1->setDragEnabled(true);
     ListView1->setDragDropMode(QAbstractItemView::DragOnly);
-    ListModel = new QStandardItemModel(0, PointColumnCount, ListView1);
+    ListModel = new QStandardItemModel(0, ListColumnCount, ListView1);
     ListModel->setHorizontalHeaderLabels({QStringLiteral("Nr."), QStringLiteral("x-Koord"), QStringLiteral("y-Koord"),
-                                          QStringLiteral("ix"), QStringLiteral("iy"), QStringLiteral("linecol")});
+                                          QStringLiteral("ix"), QStringLiteral("iy"), QStringLiteral("linecol"),
+                                          QStringLiteral("x-Wert"), QStringLiteral("y-Wert"), QStringLiteral("x-Pos"),
+                                          QStringLiteral("y-Pos")});
     ListView1->setModel(ListModel);
     ListView1->header()->setStretchLastSection(false);
     ListView1->setColumnWidth(ColNr, 40);
     ListView1->setColumnWidth(ColX, 66);
     ListView1->setColumnWidth(ColY, 66);
-    for (int hidden : {int(ColIx), int(ColIy), int(ColLineCol)})
+    for (int hidden : {int(ColIx), int(ColIy), int(ColLineCol), int(ColXValue), int(ColYValue), int(ColXPos),
+                       int(ColYPos)})
         ListView1->setColumnHidden(hidden, true);
 
     Panel1 = makePanel(this, "Panel1", QRect(214, 109, 819, 629));
@@ -201,6 +218,8 @@ void TMainForm::buildControls()
     connect(ErgSpeichernSBtn, &QToolButton::clicked, this, guard(this, &TMainForm::ErgSpeichernSBtnClick));
     connect(InfoSBtn, &QToolButton::clicked, this, guard(this, &TMainForm::InfoSBtnClick));
     connect(CloseSBtn, &QToolButton::clicked, this, guard(this, &TMainForm::CloseSBtnClick));
+    connect(GitterSBtn, &QToolButton::clicked, this, guard(this, &TMainForm::GitterSBtnClick));
+    connect(AchsenSBtn, &QToolButton::clicked, this, guard(this, &TMainForm::AchsenSBtnClick));
     connect(Image1, &TPictureView::mousePressed, this, guard(this, &TMainForm::Image1MouseDown));
     connect(Image1, &TPictureView::mouseMoved, this, guard(this, &TMainForm::Image1MouseMove));
 

@@ -9,6 +9,7 @@
 // write the controls back.
 
 #include "widgets/Controls.h"
+#include "calibration/AxisConversion.h"
 #include "calibration/CalibrationMath.h"
 #include "calibration/Guidance.h"
 #include "results/PointRow.h"
@@ -59,6 +60,8 @@ public:
     QToolButton* ErgSpeichernSBtn = nullptr;
     QToolButton* InfoSBtn = nullptr;
     QToolButton* CloseSBtn = nullptr;
+    // The calibrated grid over the picture, on and off (Ctrl+G).
+    QToolButton* GitterSBtn = nullptr;
     TImage* Image2 = nullptr; // pristine bitmap, invisible
 
     QLabel* Label4 = nullptr; // prompt line
@@ -84,6 +87,8 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* XfaktLabel = nullptr;
     QLabel* YfaktLabel = nullptr;
+    // The axes' settings in the wider input dialog (Alt+A), in the table's corner.
+    QToolButton* AchsenSBtn = nullptr;
 
     QFrame* Panel2 = nullptr; // magnifier frame "Lupe"
     TImage* zoomedImage = nullptr;
@@ -152,12 +157,27 @@ public:
 
     int CalibStep = 0;
     int PointCount = 0;
-    int Xo = -1, Yo = -1, X1 = -1, Y1 = -1; // view units
+    // The calibration points in the fit's view units, as doubles: a position
+    // finer than a view unit keeps its fraction. Xo, Yo the origin; X1 and
+    // X1y the far X point, Y1x and Y1 the far Y point.
+    double Xo = -1, Yo = -1, X1 = -1, Y1 = -1;
+    double X1y = -1, Y1x = -1;
     double Xdiff = 0.0, Ydiff = 0.0;
-    // View units per diagram unit, the exact quotients of the last factor computation.
+    // View units per diagram unit, the exact quotients of the last factor
+    // computation (0 for a logarithmic axis, which no factor describes).
     double Xfakt = 0.0, Yfakt = 0.0;
-    // True only while Xfakt and Yfakt belong to the current calibration and are both non-zero.
+    // True only while Conversion belongs to the current calibration and is usable.
     bool FactorsValid = false;
+    // The axes' settings beyond the two differences; the defaults leave the
+    // calibration as the differences alone give it. XoValueText and
+    // YoValueText: the values at the origin as typed, empty for 0.
+    kuvaro::AxisScale XScale = kuvaro::AxisScale::Linear, YScale = kuvaro::AxisScale::Linear;
+    QString XoValueText, YoValueText;
+    bool TiltCorrection = false;
+    bool AxesAtDefaults() const;
+    // From positions in view units to diagram values and back: read-out,
+    // capture, the recomputed rows and the grid all use it.
+    kuvaro::AxisConversion Conversion;
     int CursorIx = 0, CursorIy = 0; // picture pixels
     int MarkerIx = 0, MarkerIy = 0; // picture pixels
     double xAkt = 0.0, yAkt = 0.0;
@@ -168,9 +188,21 @@ public:
     void ResetAllesSBtnClick();
     void ResetDigitizing();
 
+    // Beside the six columns of a row, hidden ones keep what the texts round:
+    // the diagram values at full precision and the press position in view units.
+    enum HiddenColumn { ColXValue = kuvaro::PointColumnCount, ColYValue, ColXPos, ColYPos, ListColumnCount };
+
     int PointRowCount() const;
     QString PointCell(int row, kuvaro::PointColumn column) const;
+    QString PointCell(int row, HiddenColumn column) const;
     void AppendPointRow(const kuvaro::PointRow& row);
+    // A captured row with its full-precision values and its position.
+    void AppendPointRow(const kuvaro::PointRow& row, QPointF values, QPointF position);
+    // The row's diagram values: the hidden full-precision ones, or its texts read back.
+    QPointF PointValues(int row) const;
+    // The x and y texts the result file and the area take: the values in the
+    // row's decimals, never cut to another number.
+    QString PointFileText(int row, kuvaro::PointColumn column) const;
     void RemoveLastPointRow();
     void ClearPointList();
 
@@ -181,16 +213,32 @@ public:
     // The right-button half of a press; false when the calibration was aborted in its dialog.
     bool CalibrationPress(int x, int y);
     // The input dialog until it gives usable differences, is closed without them
-    // or aborts the calibration (false); focus names the edit to correct (1 X, 2 Y).
-    bool AskDifferences(int focus = 0);
-    // 0 when the factors are set; else the faulty difference (1 X, 2 Y), its message shown.
+    // or aborts the calibration (false); focus names the edit to correct (1 X,
+    // 2 Y, 3 X origin, 4 Y origin). wide: the wider form with the axes' settings.
+    bool AskDifferences(int focus = 0, bool wide = false);
+    // 0 when the factors are set; else the faulty entry (1 X, 2 Y, 3 X origin,
+    // 4 Y origin), its message shown.
     int ComputeFactors();
+    // The axes button: the wider input dialog with the settings, at any time
+    // once a picture is shown; the rows captured follow the new settings.
+    void AchsenSBtnClick();
+    // The grid button and Ctrl+G.
+    void GitterSBtnClick();
+    // The diagram values of a position, and the texts of the read-out and
+    // the list: the digits the calibration resolves.
+    QString DiagramText(kuvaro::Axis axis, double value) const;
+    // Every row's values and texts from its position anew, the read-out, the
+    // factor labels, the lean and the grid: after the settings changed.
+    void ApplyConversion();
+    // The grid lines over the view when shown and calibrated, else none.
+    void UpdateGrid();
     // The state that decides the prompt and what the presses do.
     kuvaro::DigitizingSituation Situation() const;
     void ShowPrompt();
     void UpdateDiagramReadout(int x, int y);
-    // The conversion that the factors give, for the pure read-out code.
-    kuvaro::Calibration CurrentCalibration() const;
+    void UpdateDiagramReadout(QPointF position);
+    // Where the mouse last was over the picture, view units.
+    QPointF LastMouse{-1, -1};
 
     // ============================================= capturing points
     // Main_PointCapture.cpp
@@ -235,6 +283,8 @@ private:
     QString m_lastSavePath;
     // The picture's file, for the name the save dialog proposes; empty for a pasted one.
     QString m_picturePath;
+    // Counts the full resets: a dialog's abort runs one while the dialog is open.
+    int m_resets = 0;
     QSize m_outerSize;
     QSize m_appliedFrame{-1, -1};
 };

@@ -14,9 +14,15 @@ void TMainForm::BerechneSBtnClick()
             QStringLiteral("Für eine Flächenberechnung sind mind. 2 digitalisierte Punkte erforderlich !"));
         return;
     }
-    QList<XYText> points;
-    points.reserve(n);
-    for (int i = 0; i < n; ++i)
-        points.append({PointCell(i, ColX), PointCell(i, ColY)});
-    ZeigeNachrichtForm->ShowMessageText(areaMessage(trapezoidArea(points)));
+    // The area of the full-precision values, shown with the digits in which
+    // it equals what a spreadsheet computes from the file's texts.
+    QList<QPointF> values;
+    QList<XYText> texts;
+    values.reserve(n);
+    texts.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        values.append(PointValues(i));
+        texts.append({PointFileText(i, ColX), PointFileText(i, ColY)});
+    }
+    ZeigeNachrichtForm->ShowMessageText(areaMessage(areaFigure(values, texts)));
 }

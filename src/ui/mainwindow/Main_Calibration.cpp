@@ -1,32 +1,69 @@
-// The three calibration presses with the right button, the factors and the
-// live read-out in diagram values.
+// The three calibration presses with the right button, the axes' settings,
+// the conversion and the live read-out in diagram values.
 
 #include "mainwindow/Main.h"
+#include "calibration/AxisEntry.h"
 #include "calibration/CalibrationMath.h"
+#include "calibration/DiagramNumbers.h"
+#include "calibration/Grid.h"
 #include "calibration/Guidance.h"
 #include "dialogs/Inputmessage.h"
 #include "dialogs/Zeigenachricht.h"
 #include "widgets/PictureView.h"
 
 #include <QLabel>
-#include <QLocale>
+#include <QStandardItemModel>
+#include <QToolButton>
+
+#include <cmath>
+#include <tuple>
 
 using namespace kuvaro;
 
 namespace {
 
-void markLabel(QLabel* label, TColor background, int value)
+void markLabel(QLabel* label, TColor background, double value)
 {
     setLabelFontColor(label, clWhite);
     setLabelColor(label, background);
-    label->setText(QString::number(value));
+    // Whole view units, as the fit shows them.
+    label->setText(QString::number(qRound(value)));
 }
+
+const QString PromptAxes = QStringLiteral("  Gib Nullpunktwerte und Differenzen ein, logarithmisch beide Werte !");
+
+AxisEntry axisEntry(AxisScale scale, const QString& originText, const QString& farText)
+{
+    AxisEntryForm form = AxisEntryForm::Difference;
+    if (scale == AxisScale::Logarithmic)
+        form = AxisEntryForm::TwoValues;
+    else if (!originText.isEmpty())
+        form = AxisEntryForm::OriginAndDifference;
+    return {scale, form, originText, farText};
+}
+
+bool zeroOrEmpty(const QString& text) { return text.isEmpty() || parseCommaNumber(text) == 0.0; }
+
+// What the settings dialog may change, to see whether it did and to go back.
+struct AxesSettings
+{
+    AxisScale xScale, yScale;
+    QString xo, yo, xdiff, ydiff;
+    bool tilt;
+    friend bool operator==(const AxesSettings&, const AxesSettings&) = default;
+};
 
 } // namespace
 
 DigitizingSituation TMainForm::Situation() const { return {!PictureEmpty(), CalibStep, FactorsValid}; }
 
 void TMainForm::ShowPrompt() { Label4->setText(guidance(Situation()).prompt); }
+
+bool TMainForm::AxesAtDefaults() const
+{
+    return XScale == AxisScale::Linear && YScale == AxisScale::Linear && zeroOrEmpty(XoValueText) &&
+           zeroOrEmpty(YoValueText) && !TiltCorrection;
+}
 
 void TMainForm::Image1MouseDown(Qt::MouseButton /*button*/, Qt::MouseButtons held, int x, int y)
 {
@@ -58,23 +95,26 @@ bool TMainForm::CalibrationPress(int x, int y)
         markLabel(YoLabel, clGreen, Yo);
         break;
     case RightPress::TakeX1:
-        // A far X point straight above or below the origin would give a factor of 0.
-        if (x == Xo) {
+        // A far X point straight above or below the origin would give a
+        // factor of 0; with the tilt correction only the origin itself would.
+        if (x == Xo && (!TiltCorrection || y == Yo)) {
             ZeigeNachrichtForm->ShowMessageText(
                 QStringLiteral("x1 liegt senkrecht über oder unter dem Nullpunkt – erfasse x1 weiter rechts oder links"));
             return true;
         }
         X1 = x;
+        X1y = y;
         Image1->Canvas.PenColor = clMaroon;
         DrawCalibrationCross(x, y);
         markLabel(X1Label, clMaroon, X1);
         break;
     case RightPress::TakeY1:
-        if (y == Yo) {
+        if (y == Yo && (!TiltCorrection || x == Xo)) {
             ZeigeNachrichtForm->ShowMessageText(
                 QStringLiteral("y1 liegt auf der Höhe des Nullpunkts – erfasse y1 weiter oben oder unten"));
             return true;
         }
+        Y1x = x;
         Y1 = y;
         Image1->Canvas.PenColor = clBlue;
         DrawCalibrationCross(x, y);
@@ -92,88 +132,211 @@ bool TMainForm::CalibrationPress(int x, int y)
         UpdateMagnifier(x, y);
     if (CalibStep < 3)
         return true;
-    // Differences already in the labels are used as they stand; the dialog
-    // comes when one is missing or unusable.
+    // Differences already in the labels are used as they stand (also those
+    // given in the axes' settings before the points); the dialog comes when
+    // one is missing or unusable.
     int faulty = 0;
     if (!XdiffLabel->text().isEmpty() && !YdiffLabel->text().isEmpty()) {
         faulty = ComputeFactors();
         if (faulty == 0)
             return true;
-        (faulty == 1 ? XdiffLabel : YdiffLabel)->clear();
+        if (faulty <= 2)
+            (faulty == 1 ? XdiffLabel : YdiffLabel)->clear();
     }
     return AskDifferences(faulty);
 }
 
-bool TMainForm::AskDifferences(int focus)
+bool TMainForm::AskDifferences(int focus, bool wide)
 {
-    InputMessageForm->XdiffText = XdiffLabel->text();
-    InputMessageForm->YdiffText = YdiffLabel->text();
-    InputMessageForm->FocusEdit = focus;
+    TInputMessageForm* d = InputMessageForm;
+    d->XdiffText = XdiffLabel->text();
+    d->YdiffText = YdiffLabel->text();
+    d->XoText = XoValueText;
+    d->YoText = YoValueText;
+    d->XLog = XScale == AxisScale::Logarithmic;
+    d->YLog = YScale == AxisScale::Logarithmic;
+    d->Tilt = TiltCorrection;
+    d->FocusEdit = focus;
+    d->LeanText.clear();
+    if (CalibStep >= 3) {
+        const AxisConversion points({Xo, Yo}, {X1, X1y}, {Y1x, Y1}, {}, {});
+        d->LeanText = leanText(Axis::X, points.leanDegrees(Axis::X)) + QStringLiteral(", ") +
+                      leanText(Axis::Y, points.leanDegrees(Axis::Y));
+    }
     for (;;) {
-        Label4->setText(QStringLiteral("  Gib zur Kalibrierung die X- und Y-Differenz zum Nullpunkt ein !"));
+        d->Wide = wide || !AxesAtDefaults();
+        Label4->setText(d->Wide ? PromptAxes
+                                : QStringLiteral("  Gib zur Kalibrierung die X- und Y-Differenz zum Nullpunkt ein !"));
         const QRect outer = frameGeometry();
-        InputMessageForm->move(outer.left() + Label4->x() + Label4->width() / 2, outer.top() + Label4->y() + 100);
-        InputMessageForm->exec();
+        d->move(outer.left() + Label4->x() + Label4->width() / 2, outer.top() + Label4->y() + 100);
+        const int resets = m_resets;
+        const int result = d->exec();
         setLabelColor(XdiffLabel, clRestingLabel);
         setLabelColor(YdiffLabel, clRestingLabel);
         // The dialog's abort ran "Reset all" meanwhile: this press is over.
-        if (CalibStep == 0)
+        if (m_resets != resets)
             return false;
-        XdiffLabel->setText(InputMessageForm->XdiffText);
-        YdiffLabel->setText(InputMessageForm->YdiffText);
+        if (d->Wide && result != QDialog::Accepted) {
+            // The wider form closed without "Übernehmen": nothing is taken.
+            ShowPrompt();
+            return true;
+        }
+        if (d->Wide) {
+            XScale = d->XLog ? AxisScale::Logarithmic : AxisScale::Linear;
+            YScale = d->YLog ? AxisScale::Logarithmic : AxisScale::Linear;
+            XoValueText = d->XoText;
+            YoValueText = d->YoText;
+            TiltCorrection = d->Tilt;
+        }
+        XdiffLabel->setText(d->XdiffText);
+        YdiffLabel->setText(d->YdiffText);
         if (XdiffLabel->text().isEmpty() || YdiffLabel->text().isEmpty()) {
             // Closed by the window system: the next right press opens the dialog again.
             FactorsValid = false;
             ShowPrompt();
             return true;
         }
-        const int faulty = ComputeFactors();
+        int faulty = 0;
+        if (CalibStep >= 3) {
+            faulty = ComputeFactors();
+        } else {
+            // Settings given before the three points: checked now, used at the third press.
+            const AxisEntryCheck checks[2] = {checkAxisEntry(axisEntry(XScale, XoValueText, XdiffLabel->text())),
+                                              checkAxisEntry(axisEntry(YScale, YoValueText, YdiffLabel->text()))};
+            for (int a = 0; a < 2 && faulty == 0; ++a)
+                if (!checks[a].ok()) {
+                    ZeigeNachrichtForm->ShowMessageText(checks[a].message);
+                    faulty = checks[a].faulty == AxisEntryCheck::OriginField ? 3 + a : 1 + a;
+                }
+            if (faulty == 0)
+                ShowPrompt();
+        }
         if (faulty == 0)
             return true;
-        // Straight back to the input, the usable entry kept, the faulty one emptied.
-        (faulty == 1 ? InputMessageForm->XdiffText : InputMessageForm->YdiffText).clear();
-        InputMessageForm->FocusEdit = faulty;
+        // Straight back to the input, the usable entries kept, the faulty one emptied.
+        QString* held[] = {&d->XdiffText, &d->YdiffText, &d->XoText, &d->YoText};
+        held[faulty - 1]->clear();
+        d->FocusEdit = faulty;
+        wide = d->Wide;
     }
 }
 
 int TMainForm::ComputeFactors()
 {
-    // Factors of an earlier calibration are never used, also not after a failed reading.
+    // A conversion of an earlier calibration is never used, also not after a failed reading.
     FactorsValid = false;
-    const FactorComputation f = computeFactors(Xo, Yo, X1, Y1, XdiffLabel->text(), YdiffLabel->text());
-    Xdiff = f.xdiff;
-    Ydiff = f.ydiff;
-    switch (f.outcome) {
-    case FactorComputation::XNotANumber:
-        ZeigeNachrichtForm->ShowMessageText(notANumberText(XdiffLabel->text()));
-        return f.faulty;
-    case FactorComputation::YNotANumber:
-        ZeigeNachrichtForm->ShowMessageText(notANumberText(YdiffLabel->text()));
-        return f.faulty;
-    case FactorComputation::ZeroDifference:
-        ZeigeNachrichtForm->ShowMessageText(QStringLiteral("Die Kalibrierungsdifferenz darf nicht 0 sein !"));
-        return f.faulty;
-    case FactorComputation::TooSmall:
-        ZeigeNachrichtForm->ShowMessageText(QStringLiteral("Die Kalibrierungsdifferenz ist zu klein !"));
-        return f.faulty;
-    case FactorComputation::Done:
-        break;
+    Conversion = AxisConversion();
+    const AxisEntry entries[2] = {axisEntry(XScale, XoValueText, XdiffLabel->text()),
+                                  axisEntry(YScale, YoValueText, YdiffLabel->text())};
+    AxisValues values[2];
+    for (int a = 0; a < 2; ++a) {
+        const AxisEntryCheck c = checkAxisEntry(entries[a]);
+        if (!c.ok()) {
+            ZeigeNachrichtForm->ShowMessageText(c.message);
+            return c.faulty == AxisEntryCheck::OriginField ? 3 + a : 1 + a;
+        }
+        values[a] = c.values;
     }
-    // The exact quotients convert; the labels show them rounded to hundredths.
-    Xfakt = f.xfakt;
-    Yfakt = f.yfakt;
-    const QChar separator = QLocale::system().decimalPoint().front();
-    XfaktLabel->setText(factorLabelText(Xfakt, separator));
-    YfaktLabel->setText(factorLabelText(Yfakt, separator));
-    FactorsValid = CurrentCalibration().valid();
+    Xdiff = parseCommaNumber(XdiffLabel->text()).value_or(0.0);
+    Ydiff = parseCommaNumber(YdiffLabel->text()).value_or(0.0);
+    const AxisConversion conversion({Xo, Yo}, {X1, X1y}, {Y1x, Y1}, values[0], values[1], TiltCorrection);
+    if (!conversion.valid()) {
+        // The two differences alone can fail only by a difference too small for its distance.
+        ZeigeNachrichtForm->ShowMessageText(AxesAtDefaults() && conversion.fault() == AxisConversion::Fault::NotFinite
+                                                ? QStringLiteral("Die Kalibrierungsdifferenz ist zu klein !")
+                                                : conversion.faultText());
+        return conversion.faultyAxis() == 2 ? 2 : 1;
+    }
+    Conversion = conversion;
+    Xfakt = Conversion.factor(Axis::X);
+    Yfakt = Conversion.factor(Axis::Y);
+    FactorsValid = true;
+    ApplyConversion();
     Image1->Canvas.PenColor = clBlack;
     ShowPrompt();
     return 0;
 }
 
-Calibration TMainForm::CurrentCalibration() const { return Calibration{Xo, Yo, Xfakt, Yfakt}; }
+void TMainForm::AchsenSBtnClick()
+{
+    if (PictureEmpty())
+        return;
+    const auto settings = [this] {
+        return AxesSettings{XScale, YScale, XoValueText, YoValueText, XdiffLabel->text(), YdiffLabel->text(),
+                            TiltCorrection};
+    };
+    const AxesSettings before = settings();
+    const bool wasValid = FactorsValid;
+    if (!AskDifferences(0, true))
+        return;
+    if (wasValid && !FactorsValid) {
+        // Left with settings that do not calibrate: the former ones stay.
+        XScale = before.xScale;
+        YScale = before.yScale;
+        XoValueText = before.xo;
+        YoValueText = before.yo;
+        XdiffLabel->setText(before.xdiff);
+        YdiffLabel->setText(before.ydiff);
+        TiltCorrection = before.tilt;
+        ComputeFactors();
+    }
+    // The rows follow the new settings (ComputeFactors recomputed them); a file saved before no longer shows them.
+    if (settings() != before && PointRowCount() > 0)
+        PointsUnsaved = 1;
+}
 
-void TMainForm::UpdateDiagramReadout(int x, int y)
+void TMainForm::GitterSBtnClick() { UpdateGrid(); }
+
+void TMainForm::UpdateGrid()
+{
+    if (GitterSBtn->isChecked() && FactorsValid && !PictureEmpty())
+        Image1->setGrid(calibratedGrid(Conversion, QRectF(Image1->rect())));
+    else
+        Image1->setGrid({});
+}
+
+QString TMainForm::DiagramText(Axis axis, double value) const
+{
+    return formatDiagramValue(value, axisResolution(Conversion, axis, DisplayScale).decimals(value));
+}
+
+void TMainForm::ApplyConversion()
+{
+    const AxisConversion& c = Conversion;
+    for (auto [label, head, axis] :
+         {std::tuple{XfaktLabel, Label6, Axis::X}, std::tuple{YfaktLabel, Label7, Axis::Y}}) {
+        label->setText(c.values(axis).logarithmic() ? QStringLiteral("log") : factorLabelText(c.factor(axis), u','));
+        // How far the axis leans stands at the head of its column, above its
+        // factor: a scan askew shows at once, a careless click too.
+        const QString lean = leanText(axis, c.leanDegrees(axis));
+        const QString degrees = lean.section(u' ', 1, 1);
+        const QString letter = axis == Axis::X ? QStringLiteral("X") : QStringLiteral("Y");
+        head->setText(degrees == QStringLiteral("0,0°") ? letter : letter + u' ' + degrees);
+        for (QLabel* l : {label, head})
+            l->setToolTip(lean + (c.tiltCorrected() ? QStringLiteral(", ausgeglichen")
+                                                     : QStringLiteral(" – ausgleichen unter „Achsen…“")));
+    }
+    // The rows from their positions: nothing is lost to the texts' rounding.
+    for (int row = 0; row < PointRowCount(); ++row) {
+        bool xOk = false, yOk = false;
+        const QPointF at(PointCell(row, ColXPos).toDouble(&xOk), PointCell(row, ColYPos).toDouble(&yOk));
+        if (!xOk || !yOk)
+            continue;
+        const QPointF v = c.toValues(at);
+        ListModel->item(row, ColX)->setText(DiagramText(Axis::X, v.x()));
+        ListModel->item(row, ColY)->setText(DiagramText(Axis::Y, v.y()));
+        ListModel->item(row, ColXValue)->setText(QString::number(v.x(), 'g', 17));
+        ListModel->item(row, ColYValue)->setText(QString::number(v.y(), 'g', 17));
+    }
+    // A read-out already showing follows at once; a new one waits for the mouse.
+    if (LastMouse.x() >= 0 && !xyAktLabel->text().isEmpty())
+        UpdateDiagramReadout(LastMouse);
+    UpdateGrid();
+}
+
+void TMainForm::UpdateDiagramReadout(int x, int y) { UpdateDiagramReadout(QPointF(x, y)); }
+
+void TMainForm::UpdateDiagramReadout(QPointF position)
 {
     if (CalibStep < 3)
         return;
@@ -181,11 +344,11 @@ void TMainForm::UpdateDiagramReadout(int x, int y)
         xyAktLabel->clear();
         return;
     }
-    const Calibration c = CurrentCalibration();
-    xAkt = c.diagramX(x);
-    yAkt = c.diagramY(y);
-    xAktText = formatReadout(xAkt);
-    yAktText = formatReadout(yAkt);
+    const QPointF v = Conversion.toValues(position);
+    xAkt = v.x();
+    yAkt = v.y();
+    xAktText = DiagramText(Axis::X, xAkt);
+    yAktText = DiagramText(Axis::Y, yAkt);
     xyAktText = xAktText + QStringLiteral(" | ") + yAktText + u' ';
     xyAktLabel->setText(xyAktText);
 }

@@ -18,7 +18,8 @@ void TMainForm::Image1MouseMove(Qt::MouseButtons /*held*/, int x, int y)
     // View units, although the caption says "Pixel".
     xyLabel->setText(QString::number(x) + QStringLiteral(" | ") + QString::number(y));
     UpdateMagnifier(x, y);
-    UpdateDiagramReadout(x, y);
+    LastMouse = QPointF(x, y);
+    UpdateDiagramReadout(LastMouse);
 }
 
 void TMainForm::UpdateMagnifier(int x, int y)

@@ -35,13 +35,16 @@ void TMainForm::RedrawCalibrationCrosses()
             return;
     }
     const int xo = texts[0].toInt(), yo = texts[1].toInt(), x1 = texts[2].toInt(), y1 = texts[3].toInt();
-    // Only X1 and Y1 are kept, so the axis crosses stand on the axes through the origin.
+    // The separate factors read X1 and Y1 alone, so the axis crosses stand on
+    // the axes through the origin; the tilt correction reads the far points
+    // whole, so they stand where they were taken.
+    const bool whole = TiltCorrection && X1y >= 0 && Y1x >= 0;
     Image1->Canvas.PenColor = clGreen;
     DrawCalibrationCross(xo, yo);
     Image1->Canvas.PenColor = clMaroon;
-    DrawCalibrationCross(x1, yo);
+    DrawCalibrationCross(x1, whole ? qRound(X1y) : yo);
     Image1->Canvas.PenColor = clBlue;
-    DrawCalibrationCross(xo, y1);
+    DrawCalibrationCross(whole ? qRound(Y1x) : xo, y1);
     Image1->Canvas.PenColor = clBlack;
 }
 

@@ -19,14 +19,16 @@ void TMainForm::CapturePoint(int x, int y)
         return;
     }
     // The values of the press position itself, also when the mouse did not move before the click.
-    UpdateDiagramReadout(x, y);
+    const QPointF at(x, y);
+    UpdateDiagramReadout(at);
     CursorIx = ViewToPixel(x);
     CursorIy = ViewToPixel(y);
     LineColor = labelColor(LinienFarbeLabel);
     DrawPolylinePoint(CursorIx, CursorIy, LineColor, PointCount == 0);
     ++PointCount;
     AppendPointRow({QString::number(PointCount), xAktText, yAktText, QString::number(CursorIx),
-                    QString::number(CursorIy), QString::number(LineColor)});
+                    QString::number(CursorIy), QString::number(LineColor)},
+                   QPointF(xAkt, yAkt), at);
     const QModelIndex added = ListModel->index(ListModel->rowCount() - 1, ColNr);
     ListView1->scrollTo(added);
     ListView1->setCurrentIndex(added);

@@ -55,7 +55,7 @@ TMainForm::SaveOutcome TMainForm::SavePoints()
     QList<CsvPoint> points;
     points.reserve(n);
     for (int i = 0; i < n; ++i)
-        points.append({PointCell(i, ColNr), PointCell(i, ColX), PointCell(i, ColY)});
+        points.append({PointCell(i, ColNr), PointFileText(i, ColX), PointFileText(i, ColY)});
     ResultLines = buildResultLines(points);
 
     if (path.isEmpty() || QFileInfo(path).fileName().isEmpty()) {

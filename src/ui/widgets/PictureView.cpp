@@ -4,6 +4,7 @@
 #include "picture/Downscale.h"
 #include "picture/Fit.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -246,6 +247,84 @@ void TPictureView::paintEvent(QPaintEvent* event)
     }
     if (!m_marks.isEmpty() && kuvaro::marksNeedViewPixels(m_scale))
         kuvaro::drawViewMarks(p, m_marks, m_scale, event->rect());
+    if (!m_grid.isEmpty()) {
+        p.setClipRect(event->rect());
+        drawGrid(p);
+    }
+}
+
+namespace {
+
+// The part of a line inside a rectangle (Liang and Barsky); false when none.
+bool clipLine(QPointF& a, QPointF& b, const QRectF& r)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF from = a;
+    a = from + t0 * QPointF(dx, dy);
+    b = from + t1 * QPointF(dx, dy);
+    return true;
+}
+
+} // namespace
+
+void TPictureView::setGrid(const QList<kuvaro::GridLine>& lines)
+{
+    if (m_grid.isEmpty() && lines.isEmpty())
+        return;
+    m_grid = lines;
+    update();
+}
+
+void TPictureView::drawGrid(QPainter& p) const
+{
+    // Thin and half transparent, so the diagram's own lines show through;
+    // the values on white at the edge the line reaches: X values at the
+    // bottom, Y values at the left.
+    const QRectF area = QRectF(rect()).adjusted(0, 0, -1, -1);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QFont font = this->font();
+    font.setPixelSize(11);
+    p.setFont(font);
+    const QFontMetrics metrics(font);
+    const QColor line(0, 120, 255, 150);
+    for (const kuvaro::GridLine& g : m_grid) {
+        QPointF a = g.from, b = g.to;
+        if (!clipLine(a, b, area))
+            continue;
+        p.setPen(QPen(line, 1));
+        p.drawLine(a, b);
+        const bool xLine = g.axis == kuvaro::Axis::X;
+        // The end nearer the bottom edge for an X value, the left one for a Y value.
+        const QPointF at = xLine ? (a.y() > b.y() ? a : b) : (a.x() < b.x() ? a : b);
+        const QSize text = metrics.size(0, g.label) + QSize(4, 0);
+        QRectF box(QPointF(0, 0), QSizeF(text));
+        if (xLine)
+            box.moveCenter(QPointF(at.x(), area.bottom() - text.height() / 2.0));
+        else
+            box.moveCenter(QPointF(area.left() + text.width() / 2.0, at.y()));
+        box.moveLeft(std::clamp(box.left(), area.left(), std::max(area.left(), area.right() - box.width())));
+        box.moveTop(std::clamp(box.top(), area.top(), std::max(area.top(), area.bottom() - box.height())));
+        p.fillRect(box, QColor(255, 255, 255, 210));
+        p.setPen(QColor(0, 70, 170));
+        p.drawText(box, Qt::AlignCenter, g.label);
+    }
 }
 
 void TPictureView::addMark(const kuvaro::ViewMark& mark)

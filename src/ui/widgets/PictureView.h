@@ -18,6 +18,7 @@
 // restore followed by drawing the same lines again, as taking a point back
 // does, marks the same view pixels twice but builds them once.
 
+#include "calibration/Grid.h"
 #include "picture/Canvas.h"
 #include "picture/Downscale.h"
 #include "picture/LoadedPicture.h"
@@ -25,6 +26,8 @@
 
 #include <QImage>
 #include <QWidget>
+
+class QPainter;
 
 #include <deque>
 #include <vector>
@@ -82,6 +85,11 @@ public:
     void clearMarks();
     const QList<kuvaro::ViewMark>& marks() const { return m_marks; }
 
+    // The calibrated grid, its lines in view units, drawn over the picture in
+    // view pixels: never into the working bitmap, so never into a file.
+    void setGrid(const QList<kuvaro::GridLine>& lines);
+    const QList<kuvaro::GridLine>& grid() const { return m_grid; }
+
 Q_SIGNALS:
     void mousePressed(Qt::MouseButton button, Qt::MouseButtons held, int x, int y);
     void mouseMoved(Qt::MouseButtons held, int x, int y);
@@ -101,7 +109,10 @@ private:
     // Builds the pixels of viewRect of the display copy.
     void renderStale(const QRect& viewRect) const;
 
+    void drawGrid(QPainter& p) const;
+
     QList<kuvaro::ViewMark> m_marks;
+    QList<kuvaro::GridLine> m_grid;
     // Built lazily by flushDisplay(), hence mutable.
     mutable QImage m_display;
     // One byte a view pixel: 1 where the display copy is out of date, inside

@@ -10,66 +10,14 @@
 #include "calibration/CalibrationMath.h"
 #include "calibration/DiagramNumbers.h"
 #include "common/CoreTestMain.h"
-
-#include <QFile>
+#include "core/calibration/ChartFixture.h"
 
 #include <cmath>
 
 using namespace kuvaro;
+using namespace kuvaro::test;
 
 namespace {
-
-struct Chart
-{
-    QPointF origin, farX, farY;
-    AxisValues x, y;
-    bool tilt = false;
-    QList<QPointF> positions, values;
-};
-
-Chart readChart(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        qFatal("cannot read %s", qPrintable(path));
-    Chart c;
-    while (!file.atEnd()) {
-        const QStringList f = QString::fromUtf8(file.readLine()).split(u' ', Qt::SkipEmptyParts);
-        auto d = [&](int i) { return f.at(i).trimmed().toDouble(); };
-        const QString key = f.value(0);
-        if (key == QLatin1String("scale"))
-            (f[1] == QLatin1String("x") ? c.x : c.y).scale =
-                f[2].trimmed() == QLatin1String("log") ? AxisScale::Logarithmic : AxisScale::Linear;
-        else if (key == QLatin1String("tilt"))
-            c.tilt = d(1) != 0;
-        else if (key == QLatin1String("origin")) {
-            c.origin = {d(1), d(2)};
-            c.x.origin = d(3);
-            c.y.origin = d(4);
-        } else if (key == QLatin1String("farx")) {
-            c.farX = {d(1), d(2)};
-            c.x.far = d(3);
-        } else if (key == QLatin1String("fary")) {
-            c.farY = {d(1), d(2)};
-            c.y.far = d(3);
-        } else if (key == QLatin1String("point")) {
-            c.positions << QPointF(d(1), d(2));
-            c.values << QPointF(d(3), d(4));
-        }
-    }
-    return c;
-}
-
-// The nearest view unit to a true position, at `scale` view units per picture pixel.
-QPointF clicked(QPointF p, double scale = 1.0) { return {std::round(p.x() * scale), std::round(p.y() * scale)}; }
-
-// An error in % of the axis range, or of its span in decades.
-double percentOfRange(const AxisValues& a, double value, double truth)
-{
-    if (a.logarithmic())
-        return 100.0 * std::abs(std::log10(value / truth)) / std::abs(std::log10(a.far / a.origin));
-    return 100.0 * std::abs(value - truth) / std::abs(a.far - a.origin);
-}
 
 struct Errors
 {
@@ -118,7 +66,7 @@ private Q_SLOTS:
     void chart_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"linear_origin", "log_x", "log_y", "log_both", "page_rotated", "unit_axis"})
+        for (const char* name : chartNames)
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 

@@ -166,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(d->entriesShown.size(), 1);
         QCOMPARE(d->entriesShown.first(), QStringList({"3", ""}));
         QCOMPARE(focus, dlg->InputEdit1);
-        QCOMPARE(tabChain, QStringList({"UebernehmenBtn", "InputEdit2"}));
+        // X, then Y, then the button: "60 Tab 100 Enter" keeps the 100.
+        QCOMPARE(tabChain, QStringList({"InputEdit2", "UebernehmenBtn"}));
     }
 
     // One click of the accept button, from a dialog that holds "3" and "4".
@@ -272,27 +273,40 @@ private Q_SLOTS:
         QCOMPARE(typed2, QStringLiteral("-1,5e7"));
     }
 
-    void enterAndEscapeDoNothing()
+    // The keyboard alone: the focus runs X, Y, button, and Enter accepts as the
+    // button does, from wherever the focus is; Escape leaves the small form open.
+    void keyboard_data()
     {
-        bool open = false;
-        QString xdiff;
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("tabToButton");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("ydiff");
+        QTest::newRow("60 Tab 100 Enter") << "100" << int(Qt::Key_Return) << false << true << "100";
+        QTest::newRow("keypad Enter") << "100" << int(Qt::Key_Enter) << false << true << "100";
+        QTest::newRow("Enter on the button") << "100" << int(Qt::Key_Return) << true << true << "100";
+        QTest::newRow("Y missing") << "" << int(Qt::Key_Return) << false << false << "";
+        QTest::newRow("Escape") << "100" << int(Qt::Key_Escape) << false << false << "";
+    }
+
+    void keyboard()
+    {
+        QFETCH(QString, y);
+        QFETCH(int, key);
+        QFETCH(bool, tabToButton);
+        bool open = true;
         run([&](TInputMessageForm* w) {
-            w->InputEdit1->setText("1");
-            w->InputEdit2->setText("2");
-            w->InputEdit1->setFocus();
-            QTest::keyClick(w->InputEdit1, Qt::Key_Return);
-            QTest::keyClick(w->InputEdit2, Qt::Key_Enter);
-            w->UebernehmenBtn->setFocus();
-            QTest::keyClick(w->UebernehmenBtn, Qt::Key_Return);
-            QTest::keyClick(w->UebernehmenBtn, Qt::Key_Enter);
-            QTest::keyClick(w->InputEdit1, Qt::Key_Escape);
-            QTest::keyClick(w, Qt::Key_Escape);
-            QTest::keyClick(w, Qt::Key_Return);
+            QTest::keyClicks(w->focusWidget(), QStringLiteral("60"));
+            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(w->focusWidget(), y);
+            if (tabToButton)
+                QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(w->focusWidget(), Qt::Key(key));
             open = w->isVisible();
-            xdiff = w->XdiffText;
         });
-        QVERIFY(open);
-        QCOMPARE(xdiff, QString());
+        QTEST(!open, "closed");
+        QCOMPARE(dlg->XdiffText, key == Qt::Key_Escape ? QString() : QStringLiteral("60"));
+        QTEST(dlg->YdiffText, "ydiff");
         QCOMPARE(d->dialogs.messages(), QStringList());
     }
 

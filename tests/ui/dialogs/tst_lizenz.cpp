@@ -29,7 +29,8 @@ using kuvaro::test::DialogScript;
 
 namespace {
 
-constexpr int ScrollMaximum = 1709 - 480;
+// The page is at least 1709 pixels tall, taller when its text needs it; 480 show at a time.
+int scrollMaximum() { return instructionsPicture().height() - 480; }
 
 void sendWheel(QWidget* target, int delta)
 {
@@ -102,7 +103,7 @@ class TestLizenz : public QObject
         dlg->activateWindow();
         if (!QTest::qWaitForWindowActive(dlg))
             return false;
-        return QTest::qWaitFor([&] { return dlg->ScrollBox1->verticalScrollBar()->maximum() == ScrollMaximum; });
+        return QTest::qWaitFor([&] { return dlg->ScrollBox1->verticalScrollBar()->maximum() == scrollMaximum(); });
     }
 
     // Answers the dialogs that come up over the information dialog, which is
@@ -178,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(showDialog());
         QScrollBar* bar = dlg->ScrollBox1->verticalScrollBar();
         QCOMPARE(bar->minimum(), 0);
-        QCOMPARE(bar->maximum(), ScrollMaximum);
+        QCOMPARE(bar->maximum(), scrollMaximum());
         QCOMPARE(bar->pageStep(), 480);
         QVERIFY(!dlg->ScrollBox1->horizontalScrollBar()->isVisible());
 
@@ -201,14 +202,14 @@ private Q_SLOTS:
         QTest::newRow("notch toward the user: 15 down") << 0 << -120 << 15;
         QTest::newRow("notch away from the user: 15 up") << 300 << 120 << 285;
         QTest::newRow("notch away at the top stays 0") << 0 << 120 << 0;
-        QTest::newRow("notch toward at the bottom stays 1229") << ScrollMaximum << -120 << ScrollMaximum;
+        QTest::newRow("notch toward at the bottom stays") << scrollMaximum() << -120 << scrollMaximum();
         QTest::newRow("15 truncates to 1") << 300 << 15 << 299;
         QTest::newRow("-15 truncates to -1") << 300 << -15 << 301;
         QTest::newRow("-8 is one pixel") << 300 << -8 << 301;
         QTest::newRow("two notches") << 300 << -240 << 330;
         QTest::newRow("clamped at the top") << 10 << 120 << 0;
-        QTest::newRow("clamped at the bottom") << ScrollMaximum - 5 << -120 << ScrollMaximum;
-        QTest::newRow("far beyond the bottom") << 0 << -100000 << ScrollMaximum;
+        QTest::newRow("clamped at the bottom") << scrollMaximum() - 5 << -120 << scrollMaximum();
+        QTest::newRow("far beyond the bottom") << 0 << -100000 << scrollMaximum();
     }
 
     void wheel()
@@ -268,7 +269,7 @@ private Q_SLOTS:
                 startValue = bar->value();
                 focus = dlg->focusWidget();
                 // Scroll down before closing; the next showing starts at the top again.
-                laidOut = QTest::qWaitFor([&] { return bar->maximum() == ScrollMaximum; });
+                laidOut = QTest::qWaitFor([&] { return bar->maximum() == scrollMaximum(); });
                 for (int i = 0; i < 10; ++i)
                     sendWheel(dlg->ScrollBox1->viewport(), -120);
                 scrolledValue = bar->value();
@@ -415,11 +416,13 @@ private Q_SLOTS:
 
     void pictureSizeAndBands()
     {
-        QCOMPARE(renderInstructionsPicture().size(), QSize(640, 1709));
-        QCOMPARE(instructionsPicture().size(), QSize(640, 1709));
+        const int height = renderInstructionsPicture().height();
+        QVERIFY(height >= InstructionsHeight);
+        QCOMPARE(renderInstructionsPicture().size(), QSize(640, height));
+        QCOMPARE(instructionsPicture().size(), QSize(640, height));
         // The sections fit above the footer, which ends with the picture.
         const auto page = instructionsDocument();
-        QCOMPARE(qRound(page->size().height()), 1709);
+        QCOMPARE(qCeil(page->size().height()), height);
         const QList<Band> parts = bands(*page);
         QStringList headings;
         int bottom = -1;
@@ -429,7 +432,7 @@ private Q_SLOTS:
             QVERIFY(part.rect.height() > 60);
             bottom = part.rect.bottom();
         }
-        QVERIFY(bottom < 1709 - 30);
+        QVERIFY(bottom < height - 30);
         QCOMPARE(headings, QStringList({QString(), QStringLiteral("Installation"), QStringLiteral("Grenzen"),
                                         QStringLiteral("Bedienung"), QStringLiteral("Beispiel"),
                                         QStringLiteral("Ergebnisse"), QStringLiteral("Nutzungsbedingungen")}));

@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QToolButton>
@@ -17,12 +16,6 @@
 
 using namespace kuvaro;
 using namespace kuvaro::test;
-
-namespace {
-
-QString sep() { return QLocale::system().decimalPoint(); }
-
-} // namespace
 
 class TestCalibration : public QObject
 {
@@ -92,13 +85,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("yLabel");
         QTest::newRow("10 and 5") << "10" << "5" << 10.0 << 5.0 << 60.0 << 70.0 << "60" << "70";
         QTest::newRow("3 and 7") << "3" << "7" << 3.0 << 7.0 << 200.0 << 50.0 << "200" << "50";
-        QTest::newRow("7 and 3") << "7" << "3" << 7.0 << 3.0 << 600.0 / 7 << 350.0 / 3 << "85" + sep() + "71"
-                                 << "116" + sep() + "67";
+        QTest::newRow("7 and 3") << "7" << "3" << 7.0 << 3.0 << 600.0 / 7 << 350.0 / 3 << "85,71"
+                                 << "116,67";
         QTest::newRow("point becomes comma") << "2.5" << "12.5" << 2.5 << 12.5 << 240.0 << 28.0 << "240" << "28";
         QTest::newRow("negative") << "-10" << "-5" << -10.0 << -5.0 << -60.0 << -70.0 << "-60" << "-70";
         // One in three hundred: rounding would show 0, so three significant digits.
         QTest::newRow("tiny factor") << "180000" << "5" << 180000.0 << 5.0 << 1.0 / 300 << 70.0
-                                     << "0" + sep() + "00333" << "70";
+                                     << "0,00333" << "70";
     }
 
     void factors()
@@ -146,20 +139,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("xText");
         QTest::addColumn<QString>("yText");
         const QPoint o(100, 400), xa(700, 380), ya(120, 50);
-        QTest::newRow("example") << "10" << "5" << o << xa << ya << QPoint(400, 190) << "   5,0" << "   3,0";
-        QTest::newRow("at the origin") << "10" << "5" << o << xa << ya << QPoint(100, 400) << "   0,0" << "   0,0";
+        QTest::newRow("example") << "10" << "5" << o << xa << ya << QPoint(400, 190) << "   5,00" << "   3,00";
+        QTest::newRow("at the origin") << "10" << "5" << o << xa << ya << QPoint(100, 400) << "   0,00" << "   0,00";
         QTest::newRow("left of and below the origin")
-            << "10" << "5" << o << xa << ya << QPoint(94, 407) << "  -0,1" << "  -0,1";
-        QTest::newRow("rounds to -0,0") << "10" << "5" << o << xa << ya << QPoint(98, 401) << "  -0,0" << "  -0,0";
-        QTest::newRow("7 and 3") << "7" << "3" << o << xa << ya << QPoint(400, 190) << "   3,5" << "   1,8";
+            << "10" << "5" << o << xa << ya << QPoint(94, 407) << "  -0,10" << "  -0,10";
+        // Two decimals: the calibration resolves a thirtieth and a thirty-fifth per picture pixel.
+        QTest::newRow("just below zero") << "10" << "5" << o << xa << ya << QPoint(98, 401) << "  -0,03" << "  -0,01";
+        QTest::newRow("7 and 3") << "7" << "3" << o << xa << ya << QPoint(400, 190) << "   3,50" << "   1,80";
         // One view unit against three diagram units: the label shows 0,33, but the
         // read-out divides by the exact third, so 100 units are 300 and not 303.
         QTest::newRow("exact quotient")
             << "3" << "3" << o << QPoint(101, 380) << QPoint(120, 399) << QPoint(200, 300) << " 300,0" << " 300,0";
         QTest::newRow("tiny factor")
-            << "180000" << "5" << o << xa << ya << QPoint(700, 400) << "180000,0" << "   0,0";
+            << "180000" << "5" << o << xa << ya << QPoint(700, 400) << "180000,0" << "   0,00";
         QTest::newRow("large value")
-            << "123456" << "5" << o << QPoint(106, 380) << ya << QPoint(101, 400) << "20576,0" << "   0,0";
+            << "123456" << "5" << o << QPoint(106, 380) << ya << QPoint(101, 400) << "20576,0" << "   0,00";
     }
 
     void readout()
@@ -189,7 +183,7 @@ private Q_SLOTS:
         d->move(400, 190);
         QCOMPARE(f->xAkt, 5.0);
         QCOMPARE(f->yAkt, 3.0);
-        QCOMPARE(f->xyAktLabel->text(), QStringLiteral("   5,0 |    3,0 "));
+        QCOMPARE(f->xyAktLabel->text(), QStringLiteral("   5,00 |    3,00 "));
         QCOMPARE(f->xyLabel->text(), QStringLiteral("400 | 190"));
     }
 
@@ -523,7 +517,7 @@ private Q_SLOTS:
         f->Image1MouseDown(Qt::LeftButton, Qt::LeftButton | Qt::RightButton, 400, 190);
         QCOMPARE(f->CalibStep, 4);
         QCOMPARE(f->PointRowCount(), 1);
-        QCOMPARE(f->PointCell(0, ColX), QStringLiteral("   5,0"));
+        QCOMPARE(f->PointCell(0, ColX), QStringLiteral("   5,00"));
         QCOMPARE(d->dialogs.messages(), QStringList());
     }
 };

@@ -196,15 +196,17 @@ private Q_SLOTS:
     void pointList()
     {
         QTreeView* list = form->ListView1;
-        QCOMPARE(list->model()->columnCount(), 6);
+        // The six columns of a row, then the hidden full-precision values and positions.
+        QCOMPARE(list->model()->columnCount(), 10);
         QCOMPARE(list->model()->rowCount(), 0);
-        const QStringList captions = {"Nr.", "x-Koord", "y-Koord", "ix", "iy", "linecol"};
-        for (int c = 0; c < 6; ++c)
+        const QStringList captions = {"Nr.", "x-Koord", "y-Koord", "ix", "iy", "linecol", "x-Wert", "y-Wert", "x-Pos",
+                                      "y-Pos"};
+        for (int c = 0; c < 10; ++c)
             QCOMPARE(list->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
         QCOMPARE(list->columnWidth(0), 40);
         QCOMPARE(list->columnWidth(1), 66);
         QCOMPARE(list->columnWidth(2), 66);
-        for (int c = 3; c < 6; ++c)
+        for (int c = 3; c < 10; ++c)
             QVERIFY(list->isColumnHidden(c));
         QCOMPARE(list->font().pixelSize(), 13);
 

@@ -74,7 +74,7 @@ private Q_SLOTS:
         capture(P1);
         QCOMPARE(f->PointCount, 1);
         QCOMPARE(f->PointRowCount(), 1);
-        QCOMPARE(row(f, 0), QStringList({"1", "   5,0", "   3,0", "200", "95", "0"}));
+        QCOMPARE(row(f, 0), QStringList({"1", "   5,00", "   3,00", "200", "95", "0"}));
         QCOMPARE(changedPixels(calibrated, f->Image1->Picture), QSet<QPoint>{QPoint(200, 95)});
         QCOMPARE(f->Image1->Picture.pixel(200, 95), Black);
         QCOMPARE(f->PointsUnsaved, 1);
@@ -83,7 +83,7 @@ private Q_SLOTS:
 
         const QImage afterFirst = f->Image1->Picture;
         capture(P2);
-        QCOMPARE(row(f, 1), QStringList({"2", "   7,0", "   4,0", "260", "60", "0"}));
+        QCOMPARE(row(f, 1), QStringList({"2", "   7,00", "   4,00", "260", "60", "0"}));
         const QSet<QPoint> line = changedPixels(afterFirst, f->Image1->Picture);
         // 60 columns from 200 to 260: the start was painted as the dot, the end is left out.
         QCOMPARE(line.size(), 59);
@@ -101,18 +101,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dx");
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("whole values") << "10" << P3 << QStringList({"1", "   9,0", "   1,0", "320", "165", "0"});
-        QTest::newRow("two digits") << "10" << P4 << QStringList({"1", "  11,0", "   2,0", "380", "130", "0"});
-        QTest::newRow("negative") << "10" << P5 << QStringList({"1", "   3,0", "  -1,0", "140", "235", "0"});
+        QTest::newRow("whole values") << "10" << P3 << QStringList({"1", "   9,00", "   1,00", "320", "165", "0"});
+        QTest::newRow("two digits") << "10" << P4 << QStringList({"1", "  11,00", "   2,00", "380", "130", "0"});
+        QTest::newRow("negative") << "10" << P5 << QStringList({"1", "   3,00", "  -1,00", "140", "235", "0"});
         QTest::newRow("half units") << "10" << QPoint(70, 435)
-                                    << QStringList({"1", "  -0,5", "  -0,5", "35", "217", "0"});
-        QTest::newRow("rounding to one decimal")
-            << "10" << QPoint(101, 399) << QStringList({"1", "   0,0", "   0,0", "50", "199", "0"});
+                                    << QStringList({"1", "  -0,50", "  -0,50", "35", "217", "0"});
+        QTest::newRow("rounding to two decimals")
+            << "10" << QPoint(101, 399) << QStringList({"1", "   0,02", "   0,01", "50", "199", "0"});
         // Longer values are not cut: 600 units are 100000 with this difference.
         QTest::newRow("long value") << "100000" << QPoint(700, 330)
-                                    << QStringList({"1", "100000,0", "   1,0", "350", "165", "0"});
+                                    << QStringList({"1", "100000,0", "   1,00", "350", "165", "0"});
         QTest::newRow("odd view position") << "10" << QPoint(401, 191)
-                                           << QStringList({"1", "   5,0", "   3,0", "200", "95", "0"});
+                                           << QStringList({"1", "   5,02", "   2,99", "200", "95", "0"});
     }
 
     void rowFormat()
@@ -133,8 +133,8 @@ private Q_SLOTS:
     {
         d->move(P1.x(), P1.y());
         d->left(640, 400);
-        QCOMPARE(row(f, 0), QStringList({"1", "   9,0", "   0,0", "320", "200", "0"}));
-        QCOMPARE(f->xyAktLabel->text(), QStringLiteral("   9,0 |    0,0 "));
+        QCOMPARE(row(f, 0), QStringList({"1", "   9,00", "   0,00", "320", "200", "0"}));
+        QCOMPARE(f->xyAktLabel->text(), QStringLiteral("   9,00 |    0,00 "));
     }
 
     void refusedBeforeCalibration_data()
@@ -212,7 +212,7 @@ private Q_SLOTS:
         // The next point is number 4 and joined to row 2, as if 3 had never been.
         capture(P4);
         QCOMPARE(f->PointCell(2, ColNr), QStringLiteral("4"));
-        QCOMPARE(row(f, 2).mid(1), QStringList({"  11,0", "   2,0", "380", "130", "0"}));
+        QCOMPARE(row(f, 2).mid(1), QStringList({"  11,00", "   2,00", "380", "130", "0"}));
         FormDriver other;
         other.load();
         calibrateOnAxes(other);
@@ -229,7 +229,7 @@ private Q_SLOTS:
         capture(P2);
         f->BackStepSBtnClick();
         QCOMPARE(f->PointRowCount(), 1);
-        QCOMPARE(row(f, 0), QStringList({"1", "   5,0", "   3,0", "200", "95", "0"}));
+        QCOMPARE(row(f, 0), QStringList({"1", "   5,00", "   3,00", "200", "95", "0"}));
         QVERIFY(f->Image1->Picture == onePoint);
 
         capture(P3);
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(f->PointsUnsaved, 1);
 
         capture(P4);
-        QCOMPARE(row(f, 0), QStringList({"1", "  11,0", "   2,0", "380", "130", "0"}));
+        QCOMPARE(row(f, 0), QStringList({"1", "  11,00", "   2,00", "380", "130", "0"}));
         QCOMPARE(changedPixels(calibrated, f->Image1->Picture), QSet<QPoint>{QPoint(380, 130)});
     }
 

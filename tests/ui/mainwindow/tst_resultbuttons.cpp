@@ -69,13 +69,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty list") << CsvPoints{} << TooFew;
         QTest::newRow("one point") << CsvPoints{{"1", "   1,0", "   2,0"}} << TooFew;
-        QTest::newRow("worked example") << WorkedExample << AreaPrefix + QStringLiteral("130.0");
+        QTest::newRow("worked example") << WorkedExample << AreaPrefix + QStringLiteral("130,0");
         QTest::newRow("reversed") << CsvPoints{WorkedExample[2], WorkedExample[1], WorkedExample[0]}
-                                  << AreaPrefix + QStringLiteral("-130.0");
+                                  << AreaPrefix + QStringLiteral("-130,0");
         QTest::newRow("one trapezoid") << CsvPoints{{"1", "   0,0", "   4,0"}, {"2", "   3,0", "   2,0"}}
-                                       << AreaPrefix + QStringLiteral("9.0");
+                                       << AreaPrefix + QStringLiteral("9,0");
         QTest::newRow("below the axis") << CsvPoints{{"1", "   0,0", "  -2,0"}, {"2", "   4,0", "  -2,0"}}
-                                        << AreaPrefix + QStringLiteral("-8.0");
+                                        << AreaPrefix + QStringLiteral("-8,0");
     }
 
     void area()

@@ -61,7 +61,8 @@ private Q_SLOTS:
         }
         // The prompts of the status line, which change as the work goes on.
         const QString prompts[] = {test::PromptOpen, test::PromptOrigin, test::PromptXAxis, test::PromptYAxis,
-                                   test::PromptDifferences, test::PromptDigitize, test::PromptAfterTakeBack};
+                                   test::PromptDifferences, test::PromptAxes, test::PromptDigitize,
+                                   test::PromptAfterTakeBack};
         for (const QString& prompt : prompts)
             QTest::addRow("main Label4 \"%s\"", qPrintable(prompt.trimmed()))
                 << QPointer<QWidget>(m_forms.mainForm->Label4) << prompt;

@@ -11,6 +11,8 @@
 
 #include "shell/Application.h"
 #include "widgets/TImage.h"
+#include "dialogs/Inputmessage.h"
+#include <QToolButton>
 #include <QTest>
 
 using namespace kuvaro;
@@ -64,7 +66,7 @@ private Q_SLOTS:
     void instructionsAtDeviceResolution()
     {
         const QImage fine = renderInstructionsPicture(2.0);
-        QCOMPARE(fine.size(), QSize(2 * InstructionsWidth, 2 * InstructionsHeight));
+        QCOMPARE(fine.size(), 2 * renderInstructionsPicture(1.0).size());
         QCOMPARE(fine.devicePixelRatio(), 2.0);
         // The same page with twice the pixels: brought back to the page's size it
         // differs from the plain picture only in the finer edges of the glyphs and
@@ -78,6 +80,26 @@ private Q_SLOTS:
                 difference += qAbs(qGray(coarse.pixel(x, y)) - qGray(back.pixel(x, y)));
         const double mean = double(difference) / (coarse.width() * coarse.height());
         QVERIFY2(mean < 5, qPrintable(QString::number(mean)));
+    }
+
+    // The abort "X" of the input dialog grows with the screen's density as
+    // the other texts do: a bitmap face would keep its 11 device pixels.
+    void abortCrossAtDeviceResolution()
+    {
+        FormDriver d;
+        int inkRows = 0;
+        d.dialogs.then(DialogScript::inInput([&](TInputMessageForm* w) {
+            const QImage shot = w->DelZeileSBtn->grab().toImage();
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (const QColor c = shot.pixelColor(x, y); c.red() > 160 && c.green() < 100 && c.blue() < 100) {
+                        ++inkRows;
+                        break;
+                    }
+        }));
+        d.input->exec();
+        // Bold at 11 pixels stands about 8 pixels tall: 16 device pixels here.
+        QVERIFY2(inkRows >= 13, qPrintable(QString::number(inkRows)));
     }
 };
 
