@@ -389,7 +389,7 @@ start_main()
 # caption_shows PATH: whether the main window's caption names the opened picture.
 caption_shows() { [[ $(window_name "$MAIN") == "$APP_TITLE - $1" ]]; }
 
-# open_picture PATH: opens the picture through "Datei öffnen (*.bmp)" and the program's own file
+# open_picture PATH: opens the picture through "Datei öffnen" and the program's own file
 # dialog, and waits until the caption names it and the main window is the only window left.
 open_picture()
 {

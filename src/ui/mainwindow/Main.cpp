@@ -99,7 +99,7 @@ void TMainForm::buildControls()
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(15, 21, 32, 32);
     Image3->setPixmap(pngResource(QStringLiteral(":/images/logo.png")));
-    DateiOeffnenSBn = makeToolButton(Panel4, "DateiOeffnenSBn", 64, 136, QStringLiteral("Datei öffnen (*.bmp)"));
+    DateiOeffnenSBn = makeToolButton(Panel4, "DateiOeffnenSBn", 64, 136, QStringLiteral("Datei öffnen"));
     ResetAllesSBtn = makeToolButton(Panel4, "ResetAllesSBtn", 206, 70, QStringLiteral("Reset all"));
     ResetDigiKoordSBn = makeToolButton(Panel4, "ResetDigiKoordSBn", 282, 126, QStringLiteral("Reset Digital.Koord."));
     BackStepSBtn = makeToolButton(Panel4, "BackStepSBtn", 414, 142, QStringLiteral("1 Digital.Koord. zurück"));
@@ -166,6 +166,8 @@ void TMainForm::buildControls()
     AchsenSBtn->setGeometry(6, 9, 76, 22);
     AchsenSBtn->setFocusPolicy(Qt::NoFocus);
     AchsenSBtn->setFont(f13);
+    // The axes belong to a picture: usable once one is loaded.
+    AchsenSBtn->setEnabled(false);
     AchsenSBtn->setToolTip(QStringLiteral("Achsen einstellen (Alt+A): Werte am Nullpunkt, logarithmische Achsen, "
                                           "Ausgleich einer schief eingescannten Seite"));
 

@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -180,6 +181,7 @@ void TMainForm::SetPicture(const LoadedPicture& loaded)
     Image2->setPicture(loaded.pristine());
     setWindowTitle(applicationTitle() + QStringLiteral(" - ") + loaded.name);
     m_picturePath = loaded.path;
+    AchsenSBtn->setEnabled(true);
     DisplayScale = loaded.scale;
 
     // The full reset: the working bitmap is a fresh copy of the new pristine

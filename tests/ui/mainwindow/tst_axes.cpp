@@ -78,6 +78,14 @@ private Q_SLOTS:
 
     void cleanup() { FormDriver::finish(d); }
 
+    // The axes belong to a picture: the button waits for one.
+    void axesNeedAPicture()
+    {
+        QVERIFY(!f->AchsenSBtn->isEnabled());
+        d->load();
+        QVERIFY(f->AchsenSBtn->isEnabled());
+    }
+
     // The example calibration, then the settings: the read-out at (400, 190)
     // and the point captured there follow at once; the file's texts too.
     void settingsAfterCapture_data()

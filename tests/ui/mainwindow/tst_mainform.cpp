@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("open") << "DateiOeffnenSBn" << 64 << 136 << "Datei öffnen (*.bmp)";
+        QTest::newRow("open") << "DateiOeffnenSBn" << 64 << 136 << "Datei öffnen";
         QTest::newRow("reset all") << "ResetAllesSBtn" << 206 << 70 << "Reset all";
         QTest::newRow("reset points") << "ResetDigiKoordSBn" << 282 << 126 << "Reset Digital.Koord.";
         QTest::newRow("back") << "BackStepSBtn" << 414 << 142 << "1 Digital.Koord. zurück";

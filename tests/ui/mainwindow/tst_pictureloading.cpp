@@ -83,7 +83,7 @@ void noteDialog(QFileDialog* d, DialogSeen& seen)
         seen.fileName = edit->text();
 }
 
-// Clicks "Datei öffnen (*.bmp)" and lets `choose` answer the file dialog,
+// Clicks "Datei öffnen" and lets `choose` answer the file dialog,
 // which `seen` describes when given.
 void openWith(FormDriver& d, const DialogScript::Step& choose, DialogSeen* seen = nullptr)
 {
