@@ -7,13 +7,15 @@
 // as a list text, then 16-bit view positions for the diagram read-out.
 //
 // Invariants: no crash; a text is read as a finite number or refused with the
-// program's message; the factors of a computation that succeeded are finite;
-// with valid factors every read-out is finite and its list text reads back.
+// program's message; the factors of a valid calibration are finite; the list
+// text of every read-out, with the digits the calibration resolves, reads back.
 
 #include "FuzzInput.h"
 #include "base/Errors.h"
 #include "base/NumericText.h"
+#include "calibration/AxisConversion.h"
 #include "calibration/CalibrationMath.h"
+#include "calibration/DiagramNumbers.h"
 
 #include <cmath>
 #include <optional>
@@ -65,26 +67,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString xdiffText = heldText(xEntry), ydiffText = heldText(yEntry);
     if (xdiffText.isEmpty() || ydiffText.isEmpty())
         return 0;
-    const FactorComputation f = computeFactors(xo, yo, x1, y1, xdiffText, ydiffText);
-    if (f.outcome != FactorComputation::Done)
-        return 0;
-    if (!std::isfinite(f.xdiff) || !std::isfinite(f.ydiff) || f.xdiff == 0.0 || f.ydiff == 0.0)
-        fuzz::broken("accepted difference", xdiffText + u' ' + ydiffText);
-    if (!std::isfinite(f.xfakt) || !std::isfinite(f.yfakt))
-        fuzz::broken("accepted factor", xdiffText + u' ' + ydiffText);
-    checkLabel(f.xfakt);
-    checkLabel(f.yfakt);
-
-    const Calibration c{xo, yo, f.xfakt, f.yfakt};
+    const double xdiff = *parseCommaNumber(xdiffText), ydiff = *parseCommaNumber(ydiffText);
+    const AxisConversion c =
+        AxisConversion::fromDifferences(QPointF(xo, yo), QPointF(x1, yo), QPointF(xo, y1), xdiff, ydiff);
     if (!c.valid())
         return 0;
+    if (!std::isfinite(xdiff) || !std::isfinite(ydiff) || xdiff == 0.0 || ydiff == 0.0)
+        fuzz::broken("accepted difference", xdiffText + u' ' + ydiffText);
+    if (!std::isfinite(c.factor(Axis::X)) || !std::isfinite(c.factor(Axis::Y)))
+        fuzz::broken("accepted factor", xdiffText + u' ' + ydiffText);
+    checkLabel(c.factor(Axis::X));
+    checkLabel(c.factor(Axis::Y));
+
     while (!in.atEnd()) {
-        const int x = in.s16(), y = in.s16();
-        for (const double v : {c.diagramX(x), c.diagramY(y)}) {
-            if (!std::isfinite(v))
-                fuzz::broken("read-out", QString::number(v));
-            if (!parseCommaNumber(formatReadout(v)))
-                fuzz::broken("list text does not read back", formatReadout(v));
+        const QPointF at(in.s16(), in.s16());
+        // Values beyond the numbers (a huge difference over a short distance) show no read-out.
+        const std::optional<QPointF> values = c.valuesAt(at);
+        if (!values)
+            continue;
+        for (const Axis axis : {Axis::X, Axis::Y}) {
+            const double v = axis == Axis::X ? values->x() : values->y();
+            const QString text = formatDiagramValue(v, axisResolution(c, axis).decimals(v));
+            if (!parseCommaNumber(text))
+                fuzz::broken("list text does not read back", text);
         }
     }
     return 0;

@@ -15,7 +15,9 @@
 #include "FuzzInput.h"
 #include "base/Errors.h"
 #include "base/NumericText.h"
+#include "calibration/AxisConversion.h"
 #include "calibration/CalibrationMath.h"
+#include "calibration/DiagramNumbers.h"
 #include "results/Area.h"
 #include "results/CsvFile.h"
 
@@ -97,14 +99,16 @@ std::optional<QList<CsvPoint>> capturedPoints(fuzz::Input& in)
     const QString xdiff = acceptedDiffText(xEntry), ydiff = acceptedDiffText(yEntry);
     if (xdiff.isEmpty() || ydiff.isEmpty())
         return std::nullopt;
-    const FactorComputation f = computeFactors(xo, yo, x1, y1, xdiff, ydiff);
-    const Calibration c{xo, yo, f.xfakt, f.yfakt};
-    if (f.outcome != FactorComputation::Done || !c.valid())
+    const AxisConversion c = AxisConversion::fromDifferences(QPointF(xo, yo), QPointF(x1, yo), QPointF(xo, y1),
+                                                             *parseCommaNumber(xdiff), *parseCommaNumber(ydiff));
+    if (!c.valid())
         return std::nullopt;
+    const AxisResolution xDigits = axisResolution(c, Axis::X), yDigits = axisResolution(c, Axis::Y);
     QList<CsvPoint> points;
     while (!in.atEnd() && points.size() < MaxPoints) {
-        const int x = in.s16(), y = in.s16();
-        points.append({QString::number(points.size() + 1), formatReadout(c.diagramX(x)), formatReadout(c.diagramY(y))});
+        const QPointF v = c.toValues(QPointF(in.s16(), in.s16()));
+        points.append({QString::number(points.size() + 1), fileNumberText(v.x(), xDigits.decimals(v.x())),
+                       fileNumberText(v.y(), yDigits.decimals(v.y()))});
     }
     return points;
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The calibration's arithmetic: the factors from the three points and the two
-// differences, the conversion of view positions into diagram values, and the
-// number texts the program writes and reads back (decimal comma whatever the
-// locale).
+// The number texts of the calibration that the program writes and reads back
+// (decimal comma whatever the locale) and the factor labels. The conversion
+// itself is calibration/AxisConversion.h.
 
 #include <QChar>
 #include <QString>
@@ -21,6 +20,12 @@ QString formatReadout(double value);
 std::optional<double> parseCommaNumber(const QString& text);
 
 // As parseCommaNumber, but a text that is not such a number fails with
+// "'<text>' ist kein gültiger Gleitkommawert".
+double readCommaNumber(const QString& text);
+
+// Shortest text with at most 15 significant digits, no trailing zeros, the given decimal separator.
+QString generalNumberFormat(double value, QChar decimalSeparator);
+
 // "'<text>' ist kein gültiger Gleitkommawert".
 double readCommaNumber(const QString& text);
 

@@ -128,16 +128,17 @@ private Q_SLOTS:
         QFETCH(QPoint, farX);
         QFETCH(QPoint, farY);
         QFETCH(bool, tilt);
-        const FactorComputation f = computeFactors(100, 400, farX.x(), farY.y(), xdiff, ydiff);
-        QCOMPARE(f.outcome, FactorComputation::Done);
-        const Calibration today{100, 400, f.xfakt, f.yfakt};
+        // The separate factors: view units per diagram unit, the exact
+        // quotients, and a value the distance from the origin divided by them.
+        const double dx = *parseCommaNumber(xdiff), dy = *parseCommaNumber(ydiff);
+        const double xfakt = double(farX.x() - 100) / dx, yfakt = double(400 - farY.y()) / dy;
         const AxisConversion c =
-            AxisConversion::fromDifferences({100, 400}, farX, farY, f.xdiff, f.ydiff).withTiltCorrection(tilt);
+            AxisConversion::fromDifferences({100, 400}, farX, farY, dx, dy).withTiltCorrection(tilt);
         QVERIFY(c.valid());
         for (int x = -50; x <= 900; x += 19)
             for (int y = -30; y <= 600; y += 23) {
                 const QPointF v = c.toValues(QPointF(x, y));
-                QVERIFY2(sameBits(v.x(), today.diagramX(x)) && sameBits(v.y(), today.diagramY(y)),
+                QVERIFY2(sameBits(v.x(), (x - 100) / xfakt) && sameBits(v.y(), (400 - y) / yfakt),
                          qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
             }
     }
