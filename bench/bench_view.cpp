@@ -13,8 +13,11 @@
 // Peak memory: bench_view --write <file> writes the large 24-bit picture,
 // then /usr/bin/time -v bench_view --memory <file> opens it and draws the
 // calibration crosses and a polyline of 200 points.
+// Hostile pictures: bench_view --open <file> opens it as the user does and
+// says how long the window did not answer, and the memory peak.
 
 #include "shell/Application.h"
+#include "base/Errors.h"
 #include "mainwindow/Main.h"
 #include "shell/Startup.h"
 #include "picture/BmpFastRead.h"
@@ -34,6 +37,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -315,6 +319,35 @@ int measureMemory(TMainForm& form, const QString& path)
     return 0;
 }
 
+// Opening one file as the user does, with a heartbeat on the window's thread:
+// how long the open took, the longest time the window did not answer, and the
+// memory peak. For the hostile pictures (bombs by header, huge decodes).
+int measureOpen(TMainForm& form, const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer beat;
+    beat.setInterval(5);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    beat.start();
+    QString outcome = QStringLiteral("opened");
+    try {
+        form.OpenPictureFile(path);
+    } catch (const KuvaroError& e) {
+        outcome = e.message();
+    }
+    const qint64 total = clock.elapsed();
+    longest = std::max(longest, total - last);
+    std::printf("%s: %s after %lld ms; the window's longest pause %lld ms; peak resident (VmHWM) %.1f MB\n",
+                qPrintable(QFileInfo(path).fileName()), qPrintable(outcome), total, longest, statusMb("VmHWM:"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -342,6 +375,8 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     if (args.size() == 3 && args[1] == QStringLiteral("--memory"))
         return measureMemory(form, args[2]);
+    if (args.size() == 3 && args[1] == QStringLiteral("--open"))
+        return measureOpen(form, args[2]);
 
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("small.bmp"));
