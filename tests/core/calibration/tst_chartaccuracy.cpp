@@ -10,6 +10,7 @@
 #include "calibration/CalibrationMath.h"
 #include "calibration/DiagramNumbers.h"
 #include "common/CoreTestMain.h"
+#include "common/TestFiles.h"
 #include "core/calibration/ChartFixture.h"
 
 #include <cmath>
@@ -73,7 +74,7 @@ private Q_SLOTS:
     void chart()
     {
         QFETCH(QString, name);
-        const QString path = QFINDTESTDATA(QStringLiteral("charts/%1.txt").arg(name));
+        const QString path = testFile(QStringLiteral("core/calibration/charts/%1.txt").arg(name));
         QVERIFY(!path.isEmpty());
         const Chart chart = readChart(path);
         QVERIFY(chart.positions.size() >= 10);

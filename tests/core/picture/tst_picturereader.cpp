@@ -5,6 +5,7 @@
 
 #include "common/CoreTestMain.h"
 #include "common/Pictures.h"
+#include "common/TestFiles.h"
 #include "base/Errors.h"
 #include "core/picture/BmpCorpus.h"
 #include "picture/FileComplete.h"
@@ -155,7 +156,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("format");
-        QFile gif(QFINDTESTDATA("files/diagramm.gif"));
+        QFile gif(testFile(QStringLiteral("core/picture/files/diagramm.gif")));
         QVERIFY(gif.open(QIODevice::ReadOnly));
         const QImage pattern = patternPicture(QSize(60, 40));
         QTest::newRow("GIF") << gif.readAll() << QByteArray("gif");
@@ -194,12 +195,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const qint64 mb = qint64(1) << 20;
         const QString memory = QStringLiteral("Für das Bild mit %1 Pixeln reicht der Arbeitsspeicher nicht");
-        QTest::newRow("PNG claiming 20000 x 20000") << QFINDTESTDATA("files/bombe-20000.png") << Plenty
+        QTest::newRow("PNG claiming 20000 x 20000") << testFile(QStringLiteral("core/picture/files/bombe-20000.png")) << Plenty
                                                     << QStringLiteral("Das Bild ist mit 20000 x 20000 Pixeln zu groß");
         QTest::newRow("GIF of 35 bytes claiming 16000 x 16000")
-            << QFINDTESTDATA("files/bombe-16000.gif") << 1024 * mb << memory.arg(QStringLiteral("16000 x 16000"));
+            << testFile(QStringLiteral("core/picture/files/bombe-16000.gif")) << 1024 * mb << memory.arg(QStringLiteral("16000 x 16000"));
         QTest::newRow("JPEG claiming 16384 x 16384")
-            << QFINDTESTDATA("files/bombe-16384.jpg") << 1024 * mb << memory.arg(QStringLiteral("16384 x 16384"));
+            << testFile(QStringLiteral("core/picture/files/bombe-16384.jpg")) << 1024 * mb << memory.arg(QStringLiteral("16384 x 16384"));
         // 1000 x 1000: 72 MB at 8 bits a channel, 80 MB at 16.
         QImage deep(1000, 1000, QImage::Format_RGBA64);
         deep.fill(QColor(10, 200, 30));

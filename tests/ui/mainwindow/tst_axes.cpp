@@ -6,6 +6,7 @@
 #include "calibration/CalibrationMath.h"
 #include "common/FormDriver.h"
 #include "common/ProgramTexts.h"
+#include "common/TestFiles.h"
 #include "common/TestMain.h"
 #include "core/calibration/ChartFixture.h"
 
@@ -307,7 +308,7 @@ private Q_SLOTS:
     void chartAccuracy()
     {
         QFETCH(QString, name);
-        const QString path = QFINDTESTDATA(QStringLiteral("../../core/calibration/charts/%1.txt").arg(name));
+        const QString path = testFile(QStringLiteral("core/calibration/charts/%1.txt").arg(name));
         QVERIFY(!path.isEmpty());
         const Chart c = readChart(path);
         const QImage picture(QFileInfo(path).dir().filePath(c.picture));

@@ -10,6 +10,7 @@
 #include "common/FormDriver.h"
 #include "common/Pictures.h"
 #include "common/ProgramTexts.h"
+#include "common/TestFiles.h"
 #include "common/TestMain.h"
 #include "core/picture/BmpCorpus.h"
 #include "widgets/PictureView.h"
@@ -404,7 +405,7 @@ private Q_SLOTS:
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(patternPicture(QSize(90, 70)).save(&buffer, "PNG"));
         QTest::newRow("a picture") << small << QString();
-        QFile bomb(QFINDTESTDATA("../../core/picture/files/bombe-20000.png"));
+        QFile bomb(testFile(QStringLiteral("core/picture/files/bombe-20000.png")));
         QVERIFY(bomb.open(QIODevice::ReadOnly));
         QTest::newRow("claiming 20000 x 20000") << bomb.readAll()
                                                 << QStringLiteral("error: Das Bild ist mit 20000 x 20000 Pixeln zu groß: "
@@ -512,7 +513,7 @@ private Q_SLOTS:
     void cancelALongDecode()
     {
         FormDriver d;
-        const QString path = QFINDTESTDATA("files/gross.png");
+        const QString path = testFile(QStringLiteral("ui/mainwindow/files/gross.png"));
         QElapsedTimer clock;
         qint64 shownAt = -1, cancelledAt = -1;
         d.dialogs.then([&](QWidget* w) {
