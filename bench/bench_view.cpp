@@ -343,8 +343,14 @@ int measureOpen(TMainForm& form, const QString& path)
     }
     const qint64 total = clock.elapsed();
     longest = std::max(longest, total - last);
-    std::printf("%s: %s after %lld ms; the window's longest pause %lld ms; peak resident (VmHWM) %.1f MB\n",
-                qPrintable(QFileInfo(path).fileName()), qPrintable(outcome), total, longest, statusMb("VmHWM:"));
+    // The picture's memory file (large pictures) is not resident memory of
+    // the process: at the peak, while the decoded picture is converted into
+    // it, both are held.
+    const QSize size = form.Image2->Picture.size();
+    std::printf("%s: %s after %lld ms; the window's longest pause %lld ms; peak resident (VmHWM) %.1f MB "
+                "+ memory file %.1f MB = %.2f x the 32-bit size\n",
+                qPrintable(QFileInfo(path).fileName()), qPrintable(outcome), total, longest, statusMb("VmHWM:"),
+                memoryFilesMb(), (statusMb("VmHWM:") + memoryFilesMb()) / std::max(1.0, size.width() * 4.0 * size.height() / 1e6));
     return 0;
 }
 

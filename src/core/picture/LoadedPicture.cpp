@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -89,26 +90,20 @@ PictureLoad::~PictureLoad()
         m_state->cancelled = true;
 }
 
-bool PictureLoad::done() const
-{
-    std::lock_guard lock(m_state->mutex);
-    return m_state->done;
-}
-
 int PictureLoad::permille() const { return m_state->permille; }
 
 void PictureLoad::cancel() { m_state->cancelled = true; }
 
-void PictureLoad::wait() const
+bool PictureLoad::wait(int ms) const
 {
     std::unique_lock lock(m_state->mutex);
-    m_state->finished.wait(lock, [&] { return m_state->done; });
+    return m_state->finished.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_state->done; });
 }
 
 LoadedPicture PictureLoad::take()
 {
-    wait();
-    std::lock_guard lock(m_state->mutex);
+    std::unique_lock lock(m_state->mutex);
+    m_state->finished.wait(lock, [&] { return m_state->done; });
     if (m_state->failure)
         std::rethrow_exception(m_state->failure);
     return std::move(m_state->result);

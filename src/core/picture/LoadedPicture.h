@@ -64,14 +64,13 @@ public:
     PictureLoad(const PictureLoad&) = delete;
     PictureLoad& operator=(const PictureLoad&) = delete;
 
-    bool done() const;
     // How far it got, in thousandths.
     int permille() const;
     // The reading stops at its next report of progress and ends in ReadCancelled.
     void cancel();
-    // Waits until it is done.
-    void wait() const;
-    // The loaded picture, once done(); throws what the load threw
+    // Waits until it is done, or at most `ms` milliseconds; whether it is done.
+    bool wait(int ms) const;
+    // The loaded picture, waiting for it; throws what the load threw
     // (KuvaroError, ReadCancelled).
     LoadedPicture take();
 

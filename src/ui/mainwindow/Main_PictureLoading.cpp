@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressDialog>
-#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -84,9 +83,9 @@ LoadedPicture TMainForm::LoadWithProgress(const PictureSource& source)
     std::unique_ptr<QProgressDialog> dialog;
     QElapsedTimer clock;
     clock.start();
-    QTimer tick;
-    tick.start(20);
-    while (!load.done()) {
+    // The window's events are looked at every few milliseconds; a load done
+    // meanwhile ends the wait at once.
+    while (!load.wait(5)) {
         if (!dialog && clock.elapsed() >= 500) {
             dialog = std::make_unique<QProgressDialog>(QStringLiteral("Bild wird geladen …"),
                                                        QStringLiteral("Abbrechen"), 0, 1000, this);
@@ -107,8 +106,7 @@ LoadedPicture TMainForm::LoadWithProgress(const PictureSource& source)
                 return {};
             dialog->setValue(load.permille());
         }
-        QCoreApplication::processEvents(dialog ? QEventLoop::WaitForMoreEvents
-                                               : QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
     try {
         return load.take();
