@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kuvaro {
@@ -29,6 +30,12 @@ bool jpegComplete(const QByteArray& bytes)
     const qsizetype n = bytes.size();
     if (n < 4 || b[0] != 0xFF || b[1] != 0xD8)
         return false;
+    // Every 8 x 8 block of every component takes at least one bit of coded
+    // data (its DC difference, in a progressive file's first scan too): a
+    // file with less cannot hold the picture its frame header claims, though
+    // decoders fill in the rest grey and report success.
+    qint64 blocks = 0;
+    qint64 coded = 0;
     qsizetype at = 2;
     while (at + 1 < n) {
         if (b[at] != 0xFF)
@@ -39,7 +46,7 @@ bool jpegComplete(const QByteArray& bytes)
             continue;
         }
         if (marker == 0xD9)
-            return true;
+            return coded * 8 >= blocks;
         at += 2;
         // Markers without a segment: restarts, and the temporary marker.
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
@@ -49,13 +56,35 @@ bool jpegComplete(const QByteArray& bytes)
         const qsizetype length = qFromBigEndian<quint16>(b + at);
         if (length < 2 || at + length > n)
             return false;
+        // A frame header of Huffman coding (SOF0 to SOF7 but for DHT): its
+        // size and components. Arithmetic coding may take less than a bit a
+        // block; its frames are not counted.
+        if (marker >= 0xC0 && marker <= 0xC7 && marker != 0xC4 && length >= 8) {
+            const qint64 height = qFromBigEndian<quint16>(b + at + 3), width = qFromBigEndian<quint16>(b + at + 5);
+            const int components = b[at + 7];
+            if (length < 8 + 3 * components)
+                return false;
+            int hMax = 1, vMax = 1;
+            for (int c = 0; c < components; ++c) {
+                hMax = std::max(hMax, b[at + 9 + 3 * c] >> 4);
+                vMax = std::max(vMax, b[at + 9 + 3 * c] & 15);
+            }
+            blocks = 0;
+            for (int c = 0; c < components; ++c) {
+                const int h = std::max(1, b[at + 9 + 3 * c] >> 4), v = std::max(1, b[at + 9 + 3 * c] & 15);
+                const qint64 w = (width * h + hMax - 1) / hMax, ht = (height * v + vMax - 1) / vMax;
+                blocks += ((w + 7) / 8) * ((ht + 7) / 8);
+            }
+        }
         at += length;
         if (marker != 0xDA)
             continue;
         // The coded data of a scan runs to the next marker: a 0xFF in it is
         // followed by 0x00 (a stuffed byte) or a restart marker.
+        const qsizetype scan = at;
         while (at + 1 < n && !(b[at] == 0xFF && b[at + 1] != 0x00 && (b[at + 1] < 0xD0 || b[at + 1] > 0xD7)))
             ++at;
+        coded += at - scan;
     }
     return false;
 }

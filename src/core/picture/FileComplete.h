@@ -11,7 +11,8 @@ namespace kuvaro {
 
 // Chunks up to and with IEND.
 bool pngComplete(const QByteArray& bytes);
-// Segments and entropy-coded scans up to the end-of-image marker.
+// Segments and entropy-coded scans up to the end-of-image marker, with at
+// least the coded data that the frame's size takes.
 bool jpegComplete(const QByteArray& bytes);
 // Header, colour tables, extension and image blocks up to the trailer.
 bool gifComplete(const QByteArray& bytes);
