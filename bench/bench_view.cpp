@@ -327,12 +327,17 @@ int measureOpen(TMainForm& form, const QString& path)
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0, longest = 0;
+    // The memory in use, sampled with the heartbeat: resident memory of the
+    // process but for its shared mappings, and the pages of its memory files
+    // once (the pristine and the working bitmap map the same pages).
+    double peak = inUseMb();
     QTimer beat;
     beat.setInterval(5);
     QObject::connect(&beat, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
         longest = std::max(longest, now - last);
         last = now;
+        peak = std::max(peak, inUseMb());
     });
     beat.start();
     QString outcome = QStringLiteral("opened");
@@ -343,14 +348,13 @@ int measureOpen(TMainForm& form, const QString& path)
     }
     const qint64 total = clock.elapsed();
     longest = std::max(longest, total - last);
-    // The picture's memory file (large pictures) is not resident memory of
-    // the process: at the peak, while the decoded picture is converted into
-    // it, both are held.
+    memoryWorker()->drain();
+    peak = std::max(peak, inUseMb());
     const QSize size = form.Image2->Picture.size();
-    std::printf("%s: %s after %lld ms; the window's longest pause %lld ms; peak resident (VmHWM) %.1f MB "
-                "+ memory file %.1f MB = %.2f x the 32-bit size\n",
-                qPrintable(QFileInfo(path).fileName()), qPrintable(outcome), total, longest, statusMb("VmHWM:"),
-                memoryFilesMb(), (statusMb("VmHWM:") + memoryFilesMb()) / std::max(1.0, size.width() * 4.0 * size.height() / 1e6));
+    std::printf("%s: %s after %lld ms; the window's longest pause %lld ms; memory in use at most %.1f MB = %.2f x "
+                "the 32-bit size\n",
+                qPrintable(QFileInfo(path).fileName()), qPrintable(outcome), total, longest, peak,
+                peak / std::max(1.0, size.width() * 4.0 * size.height() / 1e6));
     return 0;
 }
 

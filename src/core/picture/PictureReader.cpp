@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 #include <unistd.h>
 
 namespace kuvaro {
@@ -122,12 +123,40 @@ StoredPicture decodePicture(const QByteArray& bytes, const QByteArray& format, c
     // own allocation limit: a picture it lets through must not be refused as
     // broken (a 16-bit PNG decodes at 8 bytes a pixel).
     QImageReader::setAllocationLimit(0);
+
+    // A picture that decodes to the program's own format, as it stands, is
+    // decoded straight into the picture's memory: Qt's decoders fill an
+    // image of the right size and format in place, so no second copy of the
+    // picture is held (PNG and JPEG of 8 bits a channel without alpha).
+    const QSize size = reader.size();
+    std::optional<PictureStorage> storage;
     QImage image;
+    if (reader.imageFormat() == QImage::Format_RGB32 && reader.transformation() == QImageIOHandler::TransformationNone &&
+        size.isValid()) {
+        storage.emplace(size, request.watch, request.memory);
+        if (!storage->isNull()) {
+            QImage& pixels = storage->pixels();
+            image = QImage(pixels.bits(), size.width(), size.height(), pixels.bytesPerLine(), QImage::Format_RGB32);
+        }
+    }
+    const uchar* target = image.constBits();
     const bool read = reader.read(&image);
     if (device.cancelled())
         throw ReadCancelled();
     if (!read || image.isNull())
         refuseInvalid();
+    if (target && image.constBits() == target) {
+        image = QImage();
+        // The watch sees the lines at once (the display copy is built here,
+        // on the reading's thread, not by the window later).
+        if (request.watch)
+            request.watch->pictureLines(0, size.height(), reinterpret_cast<const QRgb*>(storage->pixels().constBits()));
+        StoredPicture done = storage->finish();
+        if (done.isNull())
+            throw outOfMemory();
+        return done;
+    }
+    storage.reset();
     // Animated pictures: the first frame, as read above.
     return pictureFromImage(image, request);
 }
