@@ -107,6 +107,24 @@ private:
     bool m_cancelled = false;
 };
 
+// A transparent background stays the paper it stands for: every pixel of a
+// (not premultiplied) ARGB32 picture laid over white, in place, opaque.
+void layOverWhite(QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = line[x];
+            const int a = qAlpha(c);
+            if (a == 255) {
+                continue;
+            }
+            const auto over = [a](int v) { return (v * a + 255 * (255 - a) + 127) / 255; };
+            line[x] = qRgb(over(qRed(c)), over(qGreen(c)), over(qBlue(c)));
+        }
+    }
+}
+
 // Decodes a whole encoded picture of a format other than BMP's own reader's;
 // `base` bytes of reading came before, for the progress.
 StoredPicture decodePicture(const QByteArray& bytes, const QByteArray& format, const ReadRequest& request, qint64 base)
@@ -124,19 +142,21 @@ StoredPicture decodePicture(const QByteArray& bytes, const QByteArray& format, c
     // broken (a 16-bit PNG decodes at 8 bytes a pixel).
     QImageReader::setAllocationLimit(0);
 
-    // A picture that decodes to the program's own format, as it stands, is
-    // decoded straight into the picture's memory: Qt's decoders fill an
-    // image of the right size and format in place, so no second copy of the
-    // picture is held (PNG and JPEG of 8 bits a channel without alpha).
+    // A picture that decodes to 32 bits a pixel, as it stands, is decoded
+    // straight into the picture's memory: Qt's decoders fill an image of the
+    // right size and format in place, so no second copy of the picture is
+    // held (PNG and JPEG of 8 bits a channel). Transparent pixels are then
+    // laid over white where they lie.
     const QSize size = reader.size();
+    const QImage::Format decoded = reader.imageFormat();
     std::optional<PictureStorage> storage;
     QImage image;
-    if (reader.imageFormat() == QImage::Format_RGB32 && reader.transformation() == QImageIOHandler::TransformationNone &&
-        size.isValid()) {
+    if ((decoded == QImage::Format_RGB32 || decoded == QImage::Format_ARGB32) &&
+        reader.transformation() == QImageIOHandler::TransformationNone && size.isValid()) {
         storage.emplace(size, request.watch, request.memory);
         if (!storage->isNull()) {
             QImage& pixels = storage->pixels();
-            image = QImage(pixels.bits(), size.width(), size.height(), pixels.bytesPerLine(), QImage::Format_RGB32);
+            image = QImage(pixels.bits(), size.width(), size.height(), pixels.bytesPerLine(), decoded);
         }
     }
     const uchar* target = image.constBits();
@@ -146,6 +166,8 @@ StoredPicture decodePicture(const QByteArray& bytes, const QByteArray& format, c
     if (!read || image.isNull())
         refuseInvalid();
     if (target && image.constBits() == target) {
+        if (image.format() == QImage::Format_ARGB32)
+            layOverWhite(image);
         image = QImage();
         // The watch sees the lines at once (the display copy is built here,
         // on the reading's thread, not by the window later).
