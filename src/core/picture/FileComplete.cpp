@@ -106,6 +106,7 @@ bool gifComplete(const QByteArray& bytes)
         ++at;
         return true;
     };
+    bool seenImage = false;
     while (at < n) {
         switch (b[at]) {
         case 0x3B: // the trailer
@@ -115,13 +116,22 @@ bool gifComplete(const QByteArray& bytes)
             if (!skipSubBlocks())
                 return false;
             break;
-        case 0x2C: // an image: its descriptor, colour table, code size, sub-blocks
+        case 0x2C: { // an image: its descriptor, colour table, code size, sub-blocks
             if (at + 10 > n)
                 return false;
+            const qint64 pixels = qint64(qFromLittleEndian<quint16>(b + at + 5)) * qFromLittleEndian<quint16>(b + at + 7);
             at += 10 + colourTable(b[at + 9]) + 1;
+            const qsizetype start = at;
             if (!skipSubBlocks())
                 return false;
+            // A code of s bits stands for at most 2^s pixels, and codes are
+            // at most 12 bits long: at most 4096 / 12 pixels a bit. The first
+            // image, the one shown, must have the data for the pixels it claims.
+            if (!seenImage && pixels > (qint64(at - start) * 8 * 4096) / 12 + 4096)
+                return false;
+            seenImage = true;
             break;
+        }
         default:
             return false;
         }

@@ -14,7 +14,8 @@ bool pngComplete(const QByteArray& bytes);
 // Segments and entropy-coded scans up to the end-of-image marker, with at
 // least the coded data that the frame's size takes.
 bool jpegComplete(const QByteArray& bytes);
-// Header, colour tables, extension and image blocks up to the trailer.
+// Header, colour tables, extension and image blocks up to the trailer, with
+// at least the coded data that the first image's size takes.
 bool gifComplete(const QByteArray& bytes);
 
 } // namespace kuvaro

@@ -201,7 +201,10 @@ private Q_SLOTS:
             << testFile(QStringLiteral("core/picture/files/bombe-16000.gif")) << 1024 * mb << memory.arg(QStringLiteral("16000 x 16000"));
         QTest::newRow("JPEG claiming 16384 x 16384")
             << testFile(QStringLiteral("core/picture/files/bombe-16384.jpg")) << 1024 * mb << memory.arg(QStringLiteral("16384 x 16384"));
-        // With the memory at hand: 331 bytes cannot hold the 4 million blocks it claims.
+        // With the memory at hand: 35 bytes cannot code 256 million pixels, nor
+        // 331 bytes the 4 million blocks of a JPEG.
+        QTest::newRow("GIF claiming 16000 x 16000, memory enough")
+            << testFile(QStringLiteral("core/picture/files/bombe-16000.gif")) << Plenty << QStringLiteral("Bitmap ist ungültig");
         QTest::newRow("JPEG claiming 16384 x 16384, memory enough")
             << testFile(QStringLiteral("core/picture/files/bombe-16384.jpg")) << Plenty << QStringLiteral("Bitmap ist ungültig");
         // 1000 x 1000: 72 MB at 8 bits a channel, 80 MB at 16.
