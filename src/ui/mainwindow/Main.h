@@ -219,6 +219,10 @@ public:
     // 0 when the factors are set; else the faulty entry (1 X, 2 Y, 3 X origin,
     // 4 Y origin), its message shown.
     int ComputeFactors();
+    // Checks what the settings and labels hold for both axes: the first
+    // fault's message is shown and its field returned (1, 2 the X, Y
+    // difference, 3, 4 the X, Y origin value); 0 with the axes' values.
+    int CheckAxisEntries(kuvaro::AxisValues (&values)[2]) const;
     // The axes button: the wider input dialog with the settings, at any time
     // once a picture is shown; the rows captured follow the new settings.
     void AchsenSBtnClick();

@@ -201,13 +201,8 @@ bool TMainForm::AskDifferences(int focus, bool wide)
             faulty = ComputeFactors();
         } else {
             // Settings given before the three points: checked now, used at the third press.
-            const AxisEntryCheck checks[2] = {checkAxisEntry(axisEntry(XScale, XoValueText, XdiffLabel->text())),
-                                              checkAxisEntry(axisEntry(YScale, YoValueText, YdiffLabel->text()))};
-            for (int a = 0; a < 2 && faulty == 0; ++a)
-                if (!checks[a].ok()) {
-                    ZeigeNachrichtForm->ShowMessageText(checks[a].message);
-                    faulty = checks[a].faulty == AxisEntryCheck::OriginField ? 3 + a : 1 + a;
-                }
+            AxisValues values[2];
+            faulty = CheckAxisEntries(values);
             if (faulty == 0)
                 ShowPrompt();
         }
@@ -226,17 +221,9 @@ int TMainForm::ComputeFactors()
     // A conversion of an earlier calibration is never used, also not after a failed reading.
     FactorsValid = false;
     Conversion = AxisConversion();
-    const AxisEntry entries[2] = {axisEntry(XScale, XoValueText, XdiffLabel->text()),
-                                  axisEntry(YScale, YoValueText, YdiffLabel->text())};
     AxisValues values[2];
-    for (int a = 0; a < 2; ++a) {
-        const AxisEntryCheck c = checkAxisEntry(entries[a]);
-        if (!c.ok()) {
-            ZeigeNachrichtForm->ShowMessageText(c.message);
-            return c.faulty == AxisEntryCheck::OriginField ? 3 + a : 1 + a;
-        }
-        values[a] = c.values;
-    }
+    if (const int faulty = CheckAxisEntries(values))
+        return faulty;
     Xdiff = parseCommaNumber(XdiffLabel->text()).value_or(0.0);
     Ydiff = parseCommaNumber(YdiffLabel->text()).value_or(0.0);
     const AxisConversion conversion({Xo, Yo}, {X1, X1y}, {Y1x, Y1}, values[0], values[1], TiltCorrection);
@@ -254,6 +241,21 @@ int TMainForm::ComputeFactors()
     ApplyConversion();
     Image1->Canvas.PenColor = clBlack;
     ShowPrompt();
+    return 0;
+}
+
+int TMainForm::CheckAxisEntries(AxisValues (&values)[2]) const
+{
+    const AxisEntry entries[2] = {axisEntry(XScale, XoValueText, XdiffLabel->text()),
+                                  axisEntry(YScale, YoValueText, YdiffLabel->text())};
+    for (int a = 0; a < 2; ++a) {
+        const AxisEntryCheck c = checkAxisEntry(entries[a]);
+        if (!c.ok()) {
+            ZeigeNachrichtForm->ShowMessageText(c.message);
+            return c.faulty == AxisEntryCheck::OriginField ? 3 + a : 1 + a;
+        }
+        values[a] = c.values;
+    }
     return 0;
 }
 
