@@ -162,14 +162,9 @@ StoredPicture finished(PictureStorage& storage)
 StoredPicture decode(QFile& file, const Layout& l, qint64 fileSize, const ReadRequest& request)
 {
     const ReadProgress& progress = request.progress;
-    // Qt refuses pictures above 128 MB of decoded pixels by default, with no
-    // more than a log line. Here the reader fills memory allocated below,
-    // where the limit does not apply; should it ever allocate itself, its BMP
-    // reader takes at most 16384 x 16384 pixels, at most 1024 MB decoded: with
-    // that limit every picture it can read gets through, and the size checks
-    // before have refused the rest.
-    if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < 1024)
-        QImageReader::setAllocationLimit(1024);
+    // Here the reader fills memory allocated below; should Qt's reader ever
+    // allocate itself, the size checks before stand for its limit.
+    leaveDecodingLimitToTheBudget();
 
     const QSize size(l.width, l.height);
     const qint64 pixelBytes = l.runLength() ? fileSize - l.dataStart : l.rowBytes() * l.height;

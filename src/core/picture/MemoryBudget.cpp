@@ -1,6 +1,7 @@
 #include "picture/MemoryBudget.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QList>
 #include <QLocale>
 
@@ -54,6 +55,8 @@ qint64 availableMemoryBytes()
 #endif
     return -1;
 }
+
+void leaveDecodingLimitToTheBudget() { QImageReader::setAllocationLimit(0); }
 
 qint64 memoryFor(const ReadRequest& request)
 {

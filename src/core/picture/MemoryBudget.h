@@ -33,6 +33,13 @@ qint64 memoryFor(const ReadRequest& request);
 // memory (-1: not checked), in German and naming its size; empty when it can.
 QString pictureSizeRefusal(QSize size, int bitsPerPixel, qint64 available);
 
+// Qt's own limit on what its decoders allocate (128 MB by default, refused
+// with no more than a log line) gives way to the checks above, which count
+// what decoding needs: a picture they let through must not be refused as
+// broken (a 16-bit PNG decodes at 8 bytes a pixel). Called by the readers
+// once their checks have passed.
+void leaveDecodingLimitToTheBudget();
+
 // "<width> x <height>"
 QString pictureSizeText(QSize size);
 

@@ -137,10 +137,7 @@ StoredPicture decodePicture(const QByteArray& bytes, const QByteArray& format, c
     // Photographs and scans stand as the camera or scanner meant them.
     reader.setAutoTransform(true);
     refuseBySize(reader, bytes.size(), *request.availableMemory);
-    // The budget above, which counts what decoding needs, stands for Qt's
-    // own allocation limit: a picture it lets through must not be refused as
-    // broken (a 16-bit PNG decodes at 8 bytes a pixel).
-    QImageReader::setAllocationLimit(0);
+    leaveDecodingLimitToTheBudget();
 
     // A picture that decodes to 32 bits a pixel, as it stands, is decoded
     // straight into the picture's memory: Qt's decoders fill an image of the
